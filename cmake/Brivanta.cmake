@@ -1,0 +1,53 @@
+# Shared build helpers. Every folder owns its CMakeLists.txt and calls these.
+
+set(BRIVANTA_MODULES "" CACHE INTERNAL "")
+
+function(brivanta_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
+  if(BRIVANTA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# brivanta_module(NAME <name> [DEPS ...]): a static library brivanta_<name> from every .cpp under the
+# calling folder. Includes are written from the repository root ("engine/core/Node.h").
+function(brivanta_module)
+  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target brivanta_${M_NAME})
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${M_DEPS})
+    brivanta_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${M_DEPS})
+  endif()
+  set(BRIVANTA_MODULES ${BRIVANTA_MODULES} ${target} CACHE INTERNAL "")
+endfunction()
+
+# Environment every test runs in: no display, no sound card, the built package directory.
+set(BRIVANTA_TEST_ENV
+  "SDL_VIDEODRIVER=dummy"
+  "SDL_AUDIODRIVER=dummy"
+  "BRIVANTA_ASSETS=${BRIVANTA_PACKAGE_DIR}"
+  "BRIVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+
+# brivanta_test(NAME <name> [DEPS ...]): one GoogleTest binary test_<name> from every .cpp of the calling
+# folder, registered with CTest as one test.
+function(brivanta_test)
+  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target test_${T_NAME})
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  brivanta_warnings(${target})
+  if(TARGET assets)
+    add_dependencies(${target} assets)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${target})
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${BRIVANTA_TEST_ENV}" TIMEOUT 600)
+endfunction()
