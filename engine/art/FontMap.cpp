@@ -5,25 +5,15 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
 
+#include "engine/art/TextFile.h"
 #include "engine/platform/Log.h"
 
 namespace {
 
 // Used when fonts.json is missing or has no "default" entry. fonts-dejavu-core is always installed.
 const FontMap::Face BUILT_IN_DEFAULT{"DejaVu Sans Condensed", "Bold"};
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
-}
 
 bool readFace(const rapidjson::Value& v, FontMap::Face& face) {
     if (!v.IsObject() || !v.HasMember("family") || !v["family"].IsString()) return false;
@@ -50,7 +40,7 @@ FontMap::FontMap() : default_(BUILT_IN_DEFAULT) {}
 
 bool FontMap::load(const std::string& fontsJsonPath) {
     std::string text;
-    if (!readWholeFile(fontsJsonPath, text)) {
+    if (!ArtFiles::readWholeFile(fontsJsonPath, text)) {
         Log::print("Fonts: cannot read %s", fontsJsonPath.c_str());
         return false;
     }

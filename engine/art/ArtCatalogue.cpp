@@ -1,0 +1,408 @@
+#include "engine/art/ArtCatalogue.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/art/SvgRasteriser.h"
+#include "engine/art/SvgTemplate.h"
+#include "engine/art/TextFile.h"
+#include "engine/platform/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Includes deeper than this are a loop the visiting set missed (links) or a mistake.
+const int MAX_INCLUDE_DEPTH = 16;
+// Larger than any window we draw for; also keeps a bad scale from asking cairo for gigabytes.
+const int MAX_PIXELS_PER_SIDE = 16384;
+
+// Catalogue paths stay inside the art folder: relative, no "..".
+bool safeRelative(const std::string& p) {
+    if (p.empty()) return false;
+    fs::path path(p);
+    if (path.is_absolute()) return false;
+    for (const auto& part : path)
+        if (part == "..") return false;
+    return true;
+}
+
+std::string joinPath(const std::string& dir, const std::string& rel) { return (fs::path(dir) / rel).lexically_normal().string(); }
+
+bool paramText(const rapidjson::Value& v, std::string& out) {
+    if (v.IsString()) {
+        out = v.GetString();
+    } else if (v.IsInt64()) {
+        out = std::to_string(v.GetInt64());
+    } else if (v.IsNumber()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v.GetDouble());
+        out = buf;
+    } else if (v.IsBool()) {
+        out = v.GetBool() ? "true" : "false";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool stringList(const rapidjson::Value& v, std::vector<std::string>& out) {
+    if (!v.IsArray()) return false;
+    for (const auto& item : v.GetArray()) {
+        if (!item.IsString()) return false;
+        out.emplace_back(item.GetString());
+    }
+    return true;
+}
+
+} // namespace
+
+int ArtCatalogue::pixelSize(float units, float scale) {
+    double px = std::round(double(units) * double(scale));
+    if (px < 1 && units > 0 && scale > 0) return 1;
+    return px > MAX_PIXELS_PER_SIDE + 1.0 ? MAX_PIXELS_PER_SIDE + 1 : int(px);
+}
+
+void ArtCatalogue::problem(const std::string& text) {
+    Log::print("Art: %s", text.c_str());
+    problems_.push_back(text);
+}
+
+bool ArtCatalogue::load(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pictures_.clear();
+    templates_.clear();
+    sheets_.clear();
+    screens_.clear();
+    problems_.clear();
+    cache_.clear();
+    templateTexts_.clear();
+    failed_.clear();
+    loggedFailures_.clear();
+    std::set<std::string> visiting;
+    bool ok = loadFile(fs::path(path).lexically_normal().string(), 0, visiting);
+    validate();
+    return ok;
+}
+
+bool ArtCatalogue::loadFile(const std::string& path, int depth, std::set<std::string>& visiting) {
+    if (depth > MAX_INCLUDE_DEPTH || visiting.count(path)) {
+        problem("catalogue " + path + " includes itself");
+        return false;
+    }
+    std::string text;
+    if (!ArtFiles::readWholeFile(path, text)) {
+        problem("cannot read catalogue " + path);
+        return false;
+    }
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        problem("catalogue " + path + " is not a JSON object" +
+                (doc.HasParseError() ? std::string(" (offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
+                                           rapidjson::GetParseError_En(doc.GetParseError()) + ")"
+                                     : ""));
+        return false;
+    }
+    visiting.insert(path);
+    const std::string dir = fs::path(path).parent_path().string();
+    const std::string file = fs::path(path).filename().string();
+    bool ok = true;
+
+    if (doc.HasMember("templates")) {
+        const auto& t = doc["templates"];
+        if (!t.IsObject()) problem(file + ": \"templates\" is not an object");
+        for (auto it = t.IsObject() ? t.MemberBegin() : t.MemberEnd(); t.IsObject() && it != t.MemberEnd(); ++it) {
+            std::string name = it->name.GetString();
+            if (!it->value.IsString() || !safeRelative(it->value.GetString())) {
+                problem(file + ": template \"" + name + "\" needs a relative SVG path");
+                continue;
+            }
+            auto [at, inserted] = templates_.emplace(name, TemplateDef{joinPath(dir, it->value.GetString()), file});
+            if (!inserted) problem("template \"" + name + "\" is defined twice (" + at->second.definedIn + " and " + file + ")");
+        }
+    }
+
+    if (doc.HasMember("pictures")) {
+        const auto& p = doc["pictures"];
+        if (!p.IsObject()) problem(file + ": \"pictures\" is not an object");
+        for (auto it = p.IsObject() ? p.MemberBegin() : p.MemberEnd(); p.IsObject() && it != p.MemberEnd(); ++it) {
+            std::string name = it->name.GetString();
+            const auto& v = it->value;
+            auto bad = [&](const std::string& why) { problem(file + ": picture \"" + name + "\" " + why); };
+            if (!v.IsObject()) {
+                bad("is not an object");
+                continue;
+            }
+            Entry e;
+            e.baseDir = dir;
+            e.definedIn = file;
+            if (!v.HasMember("size") || !v["size"].IsArray() || v["size"].Size() != 2 || !v["size"][0].IsNumber() ||
+                !v["size"][1].IsNumber() || !(v["size"][0].GetDouble() > 0) || !(v["size"][1].GetDouble() > 0)) {
+                bad("needs \"size\": [width, height] in design units");
+                continue;
+            }
+            e.width = float(v["size"][0].GetDouble());
+            e.height = float(v["size"][1].GetDouble());
+            bool hasSvg = v.HasMember("svg"), hasTemplate = v.HasMember("template");
+            if (hasSvg == hasTemplate) {
+                bad("needs exactly one of \"svg\" and \"template\"");
+                continue;
+            }
+            if (hasSvg) {
+                if (!v["svg"].IsString() || !safeRelative(v["svg"].GetString())) {
+                    bad("needs a relative SVG path");
+                    continue;
+                }
+                e.svgFile = joinPath(dir, v["svg"].GetString());
+            } else {
+                if (!v["template"].IsString()) {
+                    bad("names its template with a non-string");
+                    continue;
+                }
+                e.templateName = v["template"].GetString();
+                if (v.HasMember("params")) {
+                    const auto& params = v["params"];
+                    bool paramsOk = params.IsObject();
+                    for (auto pi = paramsOk ? params.MemberBegin() : params.MemberEnd(); paramsOk && pi != params.MemberEnd(); ++pi) {
+                        std::string value;
+                        if (!paramText(pi->value, value)) paramsOk = false;
+                        e.params[pi->name.GetString()] = value;
+                    }
+                    if (!paramsOk) {
+                        bad("has \"params\" that are not an object of texts and numbers");
+                        continue;
+                    }
+                }
+            }
+            auto [at, inserted] = pictures_.emplace(name, std::move(e));
+            if (!inserted) problem("picture \"" + name + "\" is defined twice (" + at->second.definedIn + " and " + file + ")");
+        }
+    }
+
+    auto readLists = [&](const char* member, std::map<std::string, std::vector<std::string>>& into, const char* what) {
+        if (!doc.HasMember(member)) return;
+        const auto& s = doc[member];
+        if (!s.IsObject()) {
+            problem(file + ": \"" + member + "\" is not an object");
+            return;
+        }
+        for (auto it = s.MemberBegin(); it != s.MemberEnd(); ++it) {
+            std::string name = it->name.GetString();
+            std::vector<std::string> items;
+            if (!stringList(it->value, items)) {
+                problem(file + ": " + what + " \"" + name + "\" is not a list of picture names");
+                continue;
+            }
+            if (into.count(name)) {
+                problem(std::string(what) + " \"" + name + "\" is defined twice (" + file + ")");
+                continue;
+            }
+            into[name] = std::move(items);
+        }
+    };
+    readLists("sheets", sheets_, "sheet");
+    readLists("screens", screens_, "screen");
+
+    if (doc.HasMember("include")) {
+        std::vector<std::string> includes;
+        if (!stringList(doc["include"], includes)) {
+            problem(file + ": \"include\" is not a list of file names");
+            ok = false;
+        }
+        for (const auto& inc : includes) {
+            if (!safeRelative(inc)) {
+                problem(file + ": include \"" + inc + "\" must be a relative path inside the art folder");
+                ok = false;
+                continue;
+            }
+            ok = loadFile(joinPath(dir, inc), depth + 1, visiting) && ok;
+        }
+    }
+    visiting.erase(path);
+    return ok;
+}
+
+void ArtCatalogue::validate() {
+    for (const auto& [name, e] : pictures_)
+        if (!e.templateName.empty() && !templates_.count(e.templateName))
+            problem("picture \"" + name + "\" uses the unknown template \"" + e.templateName + "\"");
+    for (const auto& [sheet, frames] : sheets_)
+        for (const auto& f : frames)
+            if (!pictures_.count(f)) problem("sheet \"" + sheet + "\" lists \"" + f + "\", which is not a picture");
+    for (const auto& [screen, items] : screens_)
+        for (const auto& item : items)
+            if (!pictures_.count(item) && !sheets_.count(item))
+                problem("screen \"" + screen + "\" shows \"" + item + "\", which is neither a picture nor a sheet");
+}
+
+bool ArtCatalogue::sourceText(const std::string& name, const Entry& e, std::string& svg, std::string& base, std::string& why) {
+    if (!e.svgFile.empty()) {
+        base = e.svgFile;
+        if (!ArtFiles::readWholeFile(e.svgFile, svg)) {
+            why = "cannot read " + e.svgFile;
+            return false;
+        }
+        return true;
+    }
+    auto t = templates_.find(e.templateName);
+    if (t == templates_.end()) {
+        why = "uses the unknown template \"" + e.templateName + "\"";
+        return false;
+    }
+    base = t->second.file;
+    auto cached = templateTexts_.find(e.templateName);
+    if (cached == templateTexts_.end()) {
+        std::string text;
+        if (!ArtFiles::readWholeFile(t->second.file, text)) {
+            why = "cannot read template " + t->second.file;
+            return false;
+        }
+        cached = templateTexts_.emplace(e.templateName, std::move(text)).first;
+    }
+    std::string missing;
+    if (!SvgTemplate::fill(cached->second, e.params, svg, missing)) {
+        why = "lacks the parameter \"" + missing + "\" of template \"" + e.templateName + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ArtCatalogue::renderLocked(const std::string& name, float scale, Image& out) {
+    const CacheKey key{name, std::bit_cast<uint32_t>(scale)};
+    auto hit = cache_.find(key);
+    if (hit != cache_.end()) {
+        out = hit->second;
+        return true;
+    }
+    if (failed_.count(key)) return false;
+
+    std::string why;
+    Image image;
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+        why = "is not in the catalogue";
+    } else if (!std::isfinite(scale) || scale <= 0) {
+        why = "cannot be drawn at scale " + std::to_string(scale);
+    } else {
+        const Entry& e = it->second;
+        int w = pixelSize(e.width, scale), h = pixelSize(e.height, scale);
+        std::string svg, base, error;
+        if (w > MAX_PIXELS_PER_SIDE || h > MAX_PIXELS_PER_SIDE) {
+            why = "would be " + std::to_string(w) + " x " + std::to_string(h) + " pixels at scale " + std::to_string(scale);
+        } else if (sourceText(name, e, svg, base, why)) {
+            if (!SvgRasteriser::rasterise(svg, base, w, h, image, error))
+                why = "cannot be rendered from " + fs::path(base).filename().string() + ": " + error;
+        }
+    }
+    if (!why.empty()) {
+        failed_.insert(key);
+        // One line per name, not per scale or per call: the core asks again for every sprite.
+        if (loggedFailures_.insert(name).second) Log::print("Art: picture \"%s\" %s", name.c_str(), why.c_str());
+        return false;
+    }
+    out = image;
+    cache_.emplace(key, std::move(image));
+    return true;
+}
+
+bool ArtCatalogue::renderPicture(const std::string& name, float scale, Image& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return renderLocked(name, scale, out);
+}
+
+bool ArtCatalogue::designSize(const std::string& name, float& width, float& height) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) return false;
+    width = it->second.width;
+    height = it->second.height;
+    return true;
+}
+
+bool ArtCatalogue::sheetFrames(const std::string& sheet, std::vector<std::string>& frames) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sheets_.find(sheet);
+    if (it == sheets_.end()) return false;
+    frames = it->second;
+    return true;
+}
+
+bool ArtCatalogue::hasPicture(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pictures_.count(name) > 0;
+}
+
+std::vector<std::string> ArtCatalogue::pictureNames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [name, e] : pictures_) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> ArtCatalogue::sheetNames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [name, frames] : sheets_) out.push_back(name);
+    return out;
+}
+
+std::map<std::string, std::vector<std::string>> ArtCatalogue::screens() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& [screen, items] : screens_) {
+        auto& list = out[screen];
+        for (const auto& item : items) {
+            auto sheet = sheets_.find(item);
+            if (sheet != sheets_.end())
+                list.insert(list.end(), sheet->second.begin(), sheet->second.end());
+            else
+                list.push_back(item);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ArtCatalogue::problems() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return problems_;
+}
+
+bool ArtCatalogue::preloadSheet(const std::string& sheet, float scale) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sheets_.find(sheet);
+    if (it == sheets_.end()) {
+        if (loggedFailures_.insert(sheet).second) Log::print("Art: sheet \"%s\" is not in the catalogue", sheet.c_str());
+        return false;
+    }
+    bool ok = true;
+    Image scratch;
+    for (const auto& frame : it->second) ok = renderLocked(frame, scale, scratch) && ok;
+    return ok;
+}
+
+void ArtCatalogue::releaseSheet(const std::string& sheet) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sheets_.find(sheet);
+    if (it == sheets_.end()) return;
+    for (const auto& frame : it->second) {
+        auto from = cache_.lower_bound(CacheKey{frame, 0});
+        while (from != cache_.end() && from->first.first == frame) from = cache_.erase(from);
+    }
+}
+
+void ArtCatalogue::clearCache() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.clear();
+    templateTexts_.clear();
+    failed_.clear();
+}
+
+size_t ArtCatalogue::cachedImageCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.size();
+}
