@@ -1,0 +1,230 @@
+#include "engine/platform/Settings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+namespace {
+std::unique_ptr<Settings> g_instance;
+std::mutex g_instanceMutex;
+
+template <typename T>
+const T* lookup(const Settings::Map& values, const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+} // namespace
+
+Settings* Settings::getInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) g_instance.reset(new Settings());
+    return g_instance.get();
+}
+
+void Settings::resetForTests() {
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    g_instance.reset();
+}
+
+Settings::Settings() { loadFromDisk(); }
+
+bool Settings::parse(const std::string& text, Map& out, std::string& error) {
+    out.clear();
+    rapidjson::Document doc;
+    // Iterative parsing: nesting depth cannot exhaust the stack.
+    // Text is kept as stored, whatever its encoding, exactly as the writer below passes it through.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        char where[64];
+        std::snprintf(where, sizeof where, " at offset %zu", doc.GetErrorOffset());
+        error = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + where;
+        return false;
+    }
+    if (!doc.IsObject()) {
+        error = "the top level is not an object";
+        return false;
+    }
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        std::string key(it->name.GetString(), it->name.GetStringLength());
+        const auto& v = it->value;
+        if (v.IsBool()) out[key] = v.GetBool();
+        else if (v.IsInt()) out[key] = v.GetInt();
+        else if (v.IsDouble()) {
+            double d = v.GetDouble();
+            if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) out[key] = static_cast<float>(d);
+        } else if (v.IsString()) out[key] = std::string(v.GetString(), v.GetStringLength());
+        // Anything else (null, arrays, objects, integers beyond 32 bits) was never written by us: skipped.
+    }
+    return true;
+}
+
+std::string Settings::serialize(const Map& values) {
+    rapidjson::StringBuffer buf;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    for (const auto& [key, value] : values) {
+        w.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        if (const bool* b = std::get_if<bool>(&value)) w.Bool(*b);
+        else if (const int* i = std::get_if<int>(&value)) w.Int(*i);
+        else if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
+            w.Null(); // JSON has no infinity; reads back as the caller's default
+        } else if (f) {
+            // The shortest text that reads back as the same float (0.4, not 0.4000000059604645); a decimal
+            // point keeps it a float on reading.
+            char num[64];
+            auto res = std::to_chars(num, num + sizeof num - 2, *f);
+            std::string text(num, res.ptr);
+            if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+            w.RawValue(text.data(), text.size(), rapidjson::kNumberType);
+        } else {
+            const auto& s = std::get<std::string>(value);
+            w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+        }
+    }
+    w.EndObject();
+    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+}
+
+bool Settings::tryLoad(const std::string& path, Map& out, std::string& text, std::string& error) const {
+    if (!Files::readFile(path, text)) {
+        error = "unreadable";
+        return false;
+    }
+    return parse(text, out, error);
+}
+
+void Settings::loadFromDisk() {
+    const std::string main = Files::writablePath(FILE_NAME);
+    const std::string lastGood = Files::writablePath(LAST_GOOD_NAME);
+    // Temporary files left by a crash before their rename: the file they were meant to replace is intact.
+    Files::removeStaleTemps(main);
+    Files::removeStaleTemps(lastGood);
+
+    std::string text, error;
+    Map values;
+    if (Files::isValidFile(main)) {
+        if (tryLoad(main, values, text, error)) {
+            values_ = std::move(values);
+            lastGoodText_ = std::move(text);
+            return;
+        }
+        const std::string aside = Files::writablePath(DAMAGED_NAME);
+        if (std::rename(main.c_str(), aside.c_str()) == 0)
+            Log::print("Settings file %s is damaged (%s); kept as %s", main.c_str(), error.c_str(), aside.c_str());
+        else
+            Log::print("Settings file %s is damaged (%s) and could not be set aside", main.c_str(), error.c_str());
+    }
+    if (Files::isValidFile(lastGood)) {
+        if (tryLoad(lastGood, values, text, error)) {
+            Log::print("Settings restored from the last good copy %s", lastGood.c_str());
+            values_ = std::move(values);
+            // Written back on the next flush, so the main file exists again.
+            dirty_ = true;
+            return;
+        }
+        Log::print("The last good settings copy %s is damaged too (%s); using defaults", lastGood.c_str(),
+                   error.c_str());
+    }
+    values_.clear();
+}
+
+bool Settings::getBool(const std::string& key, bool def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool* v = lookup<bool>(values_, key);
+    return v ? *v : def;
+}
+
+int Settings::getInt(const std::string& key, int def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int* v = lookup<int>(values_, key);
+    return v ? *v : def;
+}
+
+float Settings::getFloat(const std::string& key, float def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (const float* v = lookup<float>(values_, key)) return *v;
+    // A hand-edited "1" for a volume is still a number.
+    if (const int* i = lookup<int>(values_, key)) return static_cast<float>(*i);
+    return def;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* v = lookup<std::string>(values_, key);
+    return v ? *v : def;
+}
+
+bool Settings::has(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.count(key) > 0;
+}
+
+namespace {
+template <typename T>
+void store(Settings::Map& values, bool& dirty, const std::string& key, T value) {
+    auto it = values.find(key);
+    if (it != values.end()) {
+        const T* old = std::get_if<T>(&it->second);
+        if (old && *old == value) return;
+        it->second = std::move(value);
+    } else {
+        values.emplace(key, std::move(value));
+    }
+    dirty = true;
+}
+} // namespace
+
+void Settings::setBool(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    store(values_, dirty_, key, value);
+}
+
+void Settings::setInt(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    store(values_, dirty_, key, value);
+}
+
+void Settings::setFloat(const std::string& key, float value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    store(values_, dirty_, key, value);
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    store(values_, dirty_, key, value);
+}
+
+void Settings::remove(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (values_.erase(key)) dirty_ = true;
+}
+
+bool Settings::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!dirty_) return true;
+    const std::string main = Files::writablePath(FILE_NAME);
+    const std::string lastGood = Files::writablePath(LAST_GOOD_NAME);
+    std::string text = serialize(values_);
+    // The file about to be replaced becomes the last good copy first; if writing the new one then fails
+    // or is interrupted, both the old main file and its copy are intact.
+    if (!lastGoodText_.empty() && lastGoodText_ != text && !Files::writeAtomic(lastGood, lastGoodText_))
+        Log::print("Cannot keep the last good settings copy %s", lastGood.c_str());
+    if (!Files::writeAtomic(main, text)) {
+        Log::print("Settings not saved");
+        return false;
+    }
+    lastGoodText_ = std::move(text);
+    dirty_ = false;
+    return true;
+}
