@@ -4,7 +4,7 @@
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
-#include <cstring>
+#include "engine/art/CairoImage.h"
 
 namespace SvgRasteriser {
 
@@ -16,28 +16,6 @@ std::string oneLine(const char* message) {
         if (c == '\n' || c == '\r') c = ' ';
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
-}
-
-// cairo's ARGB32 is premultiplied and stored as one native-endian 32-bit word per pixel; Image wants
-// the bytes R, G, B, A in that order, rows without padding.
-void copyPixels(cairo_surface_t* surface, int width, int height, Image& out) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(size_t(width) * size_t(height) * 4);
-    uint8_t* dst = out.pixels.data();
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = data + size_t(y) * size_t(stride);
-        for (int x = 0; x < width; ++x) {
-            uint32_t px;
-            std::memcpy(&px, row + size_t(x) * 4, 4);
-            *dst++ = uint8_t(px >> 16);
-            *dst++ = uint8_t(px >> 8);
-            *dst++ = uint8_t(px);
-            *dst++ = uint8_t(px >> 24);
-        }
-    }
 }
 
 } // namespace
@@ -97,7 +75,7 @@ bool rasterise(const std::string& svg, const std::string& baseFile, int width, i
     cairo_destroy(cr);
     if (ok) {
         cairo_surface_flush(surface);
-        copyPixels(surface, width, height, out);
+        CairoImage::fromSurface(surface, out);
     }
     cairo_surface_destroy(surface);
     g_object_unref(handle);

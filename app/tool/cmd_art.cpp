@@ -1,0 +1,137 @@
+// brivanta-tool art: checks the picture catalogue against the names the screens use, renders one
+// picture, or draws a contact sheet of all of them.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/tool/ToolCommand.h"
+#include "engine/art/ArtCatalogue.h"
+#include "engine/art/ArtCheck.h"
+#include "engine/art/ContactSheet.h"
+#include "engine/art/PngFile.h"
+#include "engine/platform/Log.h"
+
+namespace {
+
+// The scales of a 640 x 480 and a 1280 x 720 window (sprite scale = height / 640); the second is
+// the one rasterising time is reported for.
+const float CHECK_SCALES[] = {0.75f, 1.125f};
+const float TIMING_SCALE = 1.125f;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: brivanta-tool art check [--names FILE] [--assets DIR]\n"
+                 "       brivanta-tool art render NAME [--scale S] --out FILE.png [--assets DIR]\n"
+                 "       brivanta-tool art sheet --out FILE.png [--columns N] [--assets DIR]\n");
+    return 2;
+}
+
+std::string packageDir(const ToolArgs& args) {
+    std::string dir;
+    if (toolFlag(args, "--assets", dir)) return dir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("assets") : (exe.parent_path() / "assets").string();
+}
+
+// Loads <package>/art/catalogue.json; load problems stay in the catalogue for the check to report.
+bool loadCatalogue(const ToolArgs& args, ArtCatalogue& art, bool quiet) {
+    std::string path = packageDir(args) + "/art/catalogue.json";
+    if (!std::filesystem::exists(path)) {
+        std::fprintf(stderr, "art: no catalogue at %s (build the assets target, or pass --assets DIR)\n", path.c_str());
+        return false;
+    }
+    Log::setQuiet(quiet);
+    bool ok = art.load(path);
+    Log::setQuiet(false);
+    return ok || !art.pictureNames().empty();
+}
+
+bool parseScale(const std::string& text, float& scale) {
+    char* end = nullptr;
+    scale = std::strtof(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(scale) && scale > 0;
+}
+
+int runCheck(const ToolArgs& args) {
+    std::string namesPath;
+    if (!toolFlag(args, "--names", namesPath)) namesPath = packageDir(args) + "/art/asset-names.txt";
+    ArtCheck::AssetNames names;
+    std::string error;
+    if (!ArtCheck::readAssetNames(namesPath, names, error)) {
+        std::fprintf(stderr, "art check: %s\n", error.c_str());
+        return 1;
+    }
+    ArtCatalogue art;
+    std::string catalogue = packageDir(args) + "/art/catalogue.json";
+    Log::setQuiet(true); // every fault comes out below, once
+    art.load(catalogue);
+    std::vector<float> scales(std::begin(CHECK_SCALES), std::end(CHECK_SCALES));
+    ArtCheck::Report report = ArtCheck::run(art, names, scales, TIMING_SCALE);
+    Log::setQuiet(false);
+
+    for (const auto& fault : report.faults) std::printf("FAULT %s\n", fault.c_str());
+    for (const auto& s : report.screens)
+        std::printf("screen %s: %zu pictures, %.1f ms cold at scale %g (1280 x 720)\n", s.screen.c_str(), s.pictures,
+                    s.milliseconds, double(TIMING_SCALE));
+    std::printf("art check: %zu pictures and %zu sheets checked (%zu renders at 0.75 and 1.125), %zu faults\n",
+                report.pictures, report.sheets, report.renders, report.faults.size());
+    return report.faults.empty() ? 0 : 1;
+}
+
+int runRender(const ToolArgs& args) {
+    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usage();
+    const std::string name = args[1];
+    std::string out, scaleText = "1";
+    if (!toolFlag(args, "--out", out)) return usage();
+    float scale = 1;
+    if (toolFlag(args, "--scale", scaleText) && !parseScale(scaleText, scale)) {
+        std::fprintf(stderr, "art render: the scale must be a positive number, not \"%s\"\n", scaleText.c_str());
+        return 2;
+    }
+    ArtCatalogue art;
+    if (!loadCatalogue(args, art, true)) return 1;
+    Image img;
+    if (!art.renderPicture(name, scale, img)) return 1; // the catalogue logged why
+    if (!PngFile::write(img, out)) return 1;
+    std::printf("%s at scale %g: %d x %d pixels -> %s\n", name.c_str(), double(scale), img.width, img.height, out.c_str());
+    return 0;
+}
+
+int runSheet(const ToolArgs& args) {
+    std::string out, columnsText;
+    if (!toolFlag(args, "--out", out)) return usage();
+    int columns = 8;
+    if (toolFlag(args, "--columns", columnsText)) {
+        columns = std::atoi(columnsText.c_str());
+        if (columns < 1 || columns > 100) {
+            std::fprintf(stderr, "art sheet: --columns takes a number from 1 to 100\n");
+            return 2;
+        }
+    }
+    ArtCatalogue art;
+    if (!loadCatalogue(args, art, true)) return 1;
+    std::vector<std::string> names = art.pictureNames();
+    Image sheet;
+    Log::setQuiet(true);
+    size_t failed = ContactSheet::build(art, names, sheet, columns);
+    Log::setQuiet(false);
+    if (!PngFile::write(sheet, out)) return 1;
+    std::printf("contact sheet: %zu pictures, %zu failed (magenta) -> %s (%d x %d)\n", names.size(), failed, out.c_str(),
+                sheet.width, sheet.height);
+    return 0;
+}
+
+int runArt(const ToolArgs& args) {
+    if (args.empty()) return usage();
+    if (args[0] == "check") return runCheck(args);
+    if (args[0] == "render") return runRender(args);
+    if (args[0] == "sheet") return runSheet(args);
+    return usage();
+}
+
+} // namespace
+
+static ToolCommand cmd("art", "check the picture catalogue, render a picture, draw a contact sheet", &runArt);
