@@ -11,6 +11,7 @@
 #include "engine/art/ArtCheck.h"
 #include "engine/art/ContactSheet.h"
 #include "engine/art/PngFile.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 namespace {
@@ -28,22 +29,20 @@ int usage() {
     return 2;
 }
 
+// --assets DIR, else $BRIVANTA_ASSETS, else the assets folder beside the executable.
 std::string packageDir(const ToolArgs& args) {
-    std::string dir;
-    if (toolFlag(args, "--assets", dir)) return dir;
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("assets") : (exe.parent_path() / "assets").string();
+    Files::applyCommandLine(args);
+    return Files::packageDir();
 }
 
 // Loads <package>/art/catalogue.json; load problems stay in the catalogue for the check to report.
-bool loadCatalogue(const ToolArgs& args, ArtCatalogue& art, bool quiet) {
+bool loadCatalogue(const ToolArgs& args, ArtCatalogue& art) {
     std::string path = packageDir(args) + "/art/catalogue.json";
     if (!std::filesystem::exists(path)) {
         std::fprintf(stderr, "art: no catalogue at %s (build the assets target, or pass --assets DIR)\n", path.c_str());
         return false;
     }
-    Log::setQuiet(quiet);
+    Log::setQuiet(true); // faults of other pictures are not this command's business
     bool ok = art.load(path);
     Log::setQuiet(false);
     return ok || !art.pictureNames().empty();
@@ -92,7 +91,7 @@ int runRender(const ToolArgs& args) {
         return 2;
     }
     ArtCatalogue art;
-    if (!loadCatalogue(args, art, true)) return 1;
+    if (!loadCatalogue(args, art)) return 1;
     Image img;
     if (!art.renderPicture(name, scale, img)) return 1; // the catalogue logged why
     if (!PngFile::write(img, out)) return 1;
@@ -112,7 +111,7 @@ int runSheet(const ToolArgs& args) {
         }
     }
     ArtCatalogue art;
-    if (!loadCatalogue(args, art, true)) return 1;
+    if (!loadCatalogue(args, art)) return 1;
     std::vector<std::string> names = art.pictureNames();
     Image sheet;
     Log::setQuiet(true);

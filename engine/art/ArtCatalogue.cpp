@@ -240,7 +240,7 @@ void ArtCatalogue::validate() {
                 problem("screen \"" + screen + "\" shows \"" + item + "\", which is neither a picture nor a sheet");
 }
 
-bool ArtCatalogue::sourceText(const std::string& name, const Entry& e, std::string& svg, std::string& base, std::string& why) {
+bool ArtCatalogue::sourceText(const Entry& e, std::string& svg, std::string& base, std::string& why) {
     if (!e.svgFile.empty()) {
         base = e.svgFile;
         if (!ArtFiles::readWholeFile(e.svgFile, svg)) {
@@ -294,7 +294,7 @@ bool ArtCatalogue::renderLocked(const std::string& name, float scale, Image& out
         std::string svg, base, error;
         if (w > MAX_PIXELS_PER_SIDE || h > MAX_PIXELS_PER_SIDE) {
             why = "would be " + std::to_string(w) + " x " + std::to_string(h) + " pixels at scale " + std::to_string(scale);
-        } else if (sourceText(name, e, svg, base, why)) {
+        } else if (sourceText(e, svg, base, why)) {
             if (!SvgRasteriser::rasterise(svg, base, w, h, image, error))
                 why = "cannot be rendered from " + fs::path(base).filename().string() + ": " + error;
         }

@@ -62,7 +62,7 @@ private:
     void problem(const std::string& text);
     void validate();
     bool renderLocked(const std::string& name, float scale, Image& out);
-    bool sourceText(const std::string& name, const Entry& e, std::string& svg, std::string& base, std::string& why);
+    bool sourceText(const Entry& e, std::string& svg, std::string& base, std::string& why);
 
     mutable std::mutex mutex_;
     std::map<std::string, Entry> pictures_;
