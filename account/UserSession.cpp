@@ -1,0 +1,7 @@
+#include "account/UserSession.h"
+
+namespace Common {
+
+bool isUserLoggedIn() { return false; }
+
+} // namespace Common

@@ -1,0 +1,315 @@
+#include "questions/QuizManager.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cstdlib>
+
+#include "account/Pack.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "questions/QuestionDatabase.h"
+
+namespace {
+std::unique_ptr<QuizManager> g_instance;
+
+// The order in which the packs' databases are copied at start-up.
+const int COPY_ORDER[Common::PACK_COUNT] = {0, 8, 7, 5, 6, 1, 2, 4, 3, 10, 9};
+
+size_t countIn(const QuizManager::Store& store, Common::Color color) {
+    auto it = store.find(color);
+    if (it == store.end()) return 0;
+    size_t n = 0;
+    for (const auto& [prio, list] : it->second) n += list.size();
+    return n;
+}
+} // namespace
+
+const std::string& QuizManager::QuizQuestion::getAnswer(unsigned int index) const {
+    static const std::string none;
+    return index < answers.size() ? answers[index] : none;
+}
+
+void QuizManager::QuizQuestion::addAnswer(std::string text) {
+    if (!text.empty()) answers.push_back(std::move(text));
+}
+
+QuizManager* QuizManager::getInstance() {
+    if (!g_instance) {
+        g_instance.reset(new QuizManager());
+        g_instance->startUp();
+    }
+    return g_instance.get();
+}
+
+void QuizManager::resetForTests() { g_instance.reset(); }
+
+QuizManager::~QuizManager() { unloadAll(); }
+
+void QuizManager::startUp() {
+    loadIndex();
+    copyDBAndroid(BASE_DB);
+    for (int i : COPY_ORDER) copyDBAndroid(Common::Pack(i).getDB());
+}
+
+void QuizManager::loadIndex() {
+    const std::string path = Files::packagePath(INDEX_FILE);
+    std::string text;
+    if (!Files::readFile(path, text)) {
+        Log::print("Error parsing %s: %s", INDEX_FILE, "the file cannot be read");
+        return;
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        Log::print("Error parsing %s: %s", INDEX_FILE, rapidjson::GetParseError_En(doc.GetParseError()));
+        return;
+    }
+    if (!doc.IsArray()) {
+        Log::print("Error parsing %s: %s", INDEX_FILE, "the top level is not an array");
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
+        const rapidjson::Value& e = doc[i];
+        auto str = [&e](const char* key) -> const char* {
+            if (!e.IsObject()) return nullptr;
+            auto it = e.FindMember(key);
+            return it != e.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
+        };
+        const char* id = str("id");
+        const char* name = str("name");
+        const char* dbPath = str("path");
+        if (!id || !name || !dbPath) {
+            Log::print("Index.json entry %u lacks a text \"id\", \"name\" or \"path\"; skipped", i);
+            continue;
+        }
+        // The identifier names the copy in the writable directory, so it must be a plain file name.
+        if (!Files::isPlainName(id)) {
+            Log::print("Index.json entry %u has the unusable identifier \"%s\"; skipped", i, id);
+            continue;
+        }
+        addDB(id, name, dbPath);
+    }
+}
+
+void QuizManager::addDB(const char* id, const char* name, const char* path) {
+    if (!id || !name || !path) return;
+    registry_[id] = DbEntry{name, path, path};
+}
+
+void QuizManager::addDB(const char* id, const char* name, const char* data, unsigned int length) {
+    if (!id || !name || (!data && length > 0)) return;
+    const std::string target = Files::writablePath(std::string(id) + ".zip");
+    if (target.empty()) return;
+    // An identical copy from an earlier start is kept as it is.
+    std::string existing;
+    bool same = Files::isValidFile(target) && Files::readFile(target, existing) && existing.size() == length &&
+                existing.compare(0, length, data, length) == 0;
+    if (!same && !Files::writeAtomic(target, data, length)) return;
+    DbEntry& entry = registry_[id];
+    entry.name = name;
+    entry.path = target;
+}
+
+void QuizManager::copyDBAndroid(const char* id) {
+    if (!id) return;
+    auto it = registry_.find(id);
+    if (it == registry_.end()) {
+        Log::print("Database %s is not in the index; not copied", id);
+        return;
+    }
+    const std::string source = Files::packagePath(it->second.packagePath);
+    std::string bytes;
+    if (source.empty() || !Files::readFile(source, bytes)) {
+        Log::print("Database %s cannot be read from the package (%s)", id, it->second.packagePath.c_str());
+        return;
+    }
+    const std::string name = it->second.name;
+    addDB(id, name.c_str(), bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+bool QuizManager::isValidFile(const char* path) const { return path && Files::isValidFile(path); }
+
+std::string QuizManager::getName(const char* id) const {
+    auto it = id ? registry_.find(id) : registry_.end();
+    return it == registry_.end() ? std::string() : it->second.name;
+}
+
+std::vector<std::string> QuizManager::getDBs() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, entry] : registry_) ids.push_back(id);
+    return ids;
+}
+
+std::string QuizManager::getPath(const char* id) const {
+    auto it = id ? registry_.find(id) : registry_.end();
+    return it == registry_.end() ? std::string() : it->second.path;
+}
+
+std::string QuizManager::resolvePath(const std::string& id) const {
+    const DbEntry& e = registry_.at(id);
+    // Only an absolute path is a real file here; a relative one always means inside the package.
+    if (!e.path.empty() && e.path[0] == '/' && Files::isValidFile(e.path)) return e.path;
+    std::string inPackage = Files::packagePath(e.path);
+    if (!inPackage.empty() && Files::isValidFile(inPackage)) return inPackage;
+    // The copy went missing since start-up: the package still has the original.
+    return Files::packagePath(e.packagePath);
+}
+
+bool QuizManager::load(const char* id, int prio) {
+    if (!id || registry_.find(id) == registry_.end()) {
+        Log::print("Database %s is not in the index; not loaded", id ? id : "(null)");
+        return false;
+    }
+    const std::string entry = std::string(id) + ".json";
+    const std::string path = resolvePath(id);
+    Log::print("Path %s", path.c_str());
+    std::string bytes;
+    bool read = !path.empty() && Files::readZipEntry(path, entry, bytes);
+    Log::print("Buffer Size %d", static_cast<int>(bytes.size()));
+    if (!read) return false;
+
+    QuestionDatabase::Result db = QuestionDatabase::parse(std::move(bytes));
+    if (!db.parsed()) {
+        Log::print("Error parsing %s: %s", id, db.error.c_str());
+        return false;
+    }
+    if (!db.faults.empty()) {
+        size_t missing = db.faults.size() - db.skippedQuestions();
+        Log::print("Database %s: %zu bad questions skipped, %zu colour arrays missing or unusable", id,
+                   db.skippedQuestions(), missing);
+    }
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+        auto& incoming = db.questions[static_cast<size_t>(c)];
+        if (incoming.empty()) continue;
+        QuestionList& list = unread_[static_cast<Common::Color>(c)][prio];
+        list.reserve(list.size() + incoming.size());
+        for (auto& q : incoming) {
+            q->setQuestionPrio(prio);
+            q->setQuestionId(static_cast<int>(list.size()));
+            list.push_back(std::move(q));
+        }
+    }
+    return true;
+}
+
+QuizManager::QuizQuestion* QuizManager::getQuestion(Common::Color color) {
+    if (unread_.find(color) == unread_.end()) return nullptr;
+    return selectRandom(color);
+}
+
+QuizManager::QuizQuestion* QuizManager::selectRandom(Common::Color color) {
+    auto colorIt = unread_.find(color);
+    if (colorIt == unread_.end()) return nullptr; // no database ever supplied this colour
+    auto& prios = colorIt->second;
+    if (prios.empty()) {
+        // Every question of the colour was asked: all of them are available again.
+        auto readIt = read_.find(color);
+        if (readIt != read_.end()) {
+            for (auto& [prio, list] : readIt->second) {
+                if (list.empty()) continue;
+                QuestionList& target = prios[prio];
+                for (auto& q : list) target.push_back(std::move(q));
+            }
+            readIt->second.clear();
+        }
+        if (prios.empty()) return nullptr; // a colour with no questions at all
+    }
+    auto top = std::prev(prios.end());
+    QuestionList& list = top->second;
+    size_t i = static_cast<unsigned long>(lrand48()) % list.size();
+    std::unique_ptr<QuizQuestion> q = std::move(list[i]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    const int prio = top->first;
+    if (list.empty()) prios.erase(top);
+    QuizQuestion* raw = q.get();
+    read_[color][prio].push_back(std::move(q));
+    return raw;
+}
+
+QuizManager::QuizQuestion* QuizManager::markQuestionRead(Common::Color color, int prio, int id) {
+    auto colorIt = unread_.find(color);
+    if (colorIt == unread_.end()) return nullptr;
+    auto prioIt = colorIt->second.find(prio);
+    if (prioIt == colorIt->second.end()) return nullptr;
+    QuestionList& list = prioIt->second;
+    QuizQuestion* found = nullptr;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->getQuestionId() != id) continue;
+        found = it->get();
+        read_[color][prio].push_back(std::move(*it));
+        list.erase(it);
+        break;
+    }
+    if (list.empty()) colorIt->second.erase(prioIt);
+    return found;
+}
+
+QuizManager::QuizQuestion* QuizManager::getQuestionId(Common::Color color, int id, int prio) {
+    Log::print("Get question ID: color %d id %d prio %d", static_cast<int>(color), id, prio);
+    return markQuestionRead(color, prio, id);
+}
+
+void QuizManager::dump(Common::ByteBuffer* buffer) const {
+    if (!buffer) return;
+    buffer->write(static_cast<unsigned int>(read_.size()));
+    for (const auto& [color, prios] : read_) {
+        buffer->write(static_cast<unsigned int>(color));
+        buffer->write(static_cast<unsigned int>(prios.size()));
+        for (const auto& [prio, list] : prios) {
+            buffer->write(static_cast<unsigned int>(prio));
+            buffer->write(static_cast<unsigned int>(list.size()));
+            for (const auto& q : list) buffer->write(static_cast<unsigned int>(q->getQuestionId()));
+        }
+    }
+}
+
+bool QuizManager::load(Common::ByteBuffer* buffer) {
+    if (!buffer) return false;
+    struct Mark {
+        Common::Color color;
+        int prio;
+        int id;
+    };
+    std::vector<Mark> marks;
+    // A count with its top bit set stands for "nothing follows".
+    auto count = [](unsigned int n) { return (n & 0x80000000u) ? 0u : n; };
+    // A count that needs more bytes than remain cannot be real; refusing it early also bounds the loops.
+    auto fits = [buffer](unsigned int n, size_t bytesEach) { return n <= buffer->remaining() / bytesEach; };
+
+    unsigned int colors = 0;
+    if (!buffer->read(colors)) return false;
+    colors = count(colors);
+    if (!fits(colors, 8)) return false;
+    for (unsigned int ci = 0; ci < colors; ++ci) {
+        unsigned int color = 0, prios = 0;
+        if (!buffer->read(color) || !buffer->read(prios)) return false;
+        if (!Common::isCategory(static_cast<int>(color))) return false;
+        prios = count(prios);
+        if (!fits(prios, 8)) return false;
+        for (unsigned int pi = 0; pi < prios; ++pi) {
+            unsigned int prio = 0, ids = 0;
+            if (!buffer->read(prio) || !buffer->read(ids)) return false;
+            ids = count(ids);
+            if (!fits(ids, 4)) return false;
+            for (unsigned int k = 0; k < ids; ++k) {
+                unsigned int id = 0;
+                if (!buffer->read(id)) return false;
+                marks.push_back({static_cast<Common::Color>(color), static_cast<int>(prio), static_cast<int>(id)});
+            }
+        }
+    }
+    // Applied only once the whole record has been read, so a refused record marks nothing.
+    for (const Mark& m : marks) markQuestionRead(m.color, m.prio, m.id);
+    return true;
+}
+
+void QuizManager::deleteAll(Store& store) { store.clear(); }
+
+void QuizManager::unloadAll() {
+    deleteAll(read_);
+    deleteAll(unread_);
+}
+
+size_t QuizManager::unreadCount(Common::Color color) const { return countIn(unread_, color); }
+size_t QuizManager::readCount(Common::Color color) const { return countIn(read_, color); }

@@ -1,0 +1,107 @@
+#pragma once
+// The question bank: the registry of question databases (from Index.json), the copy of each database
+// into the writable directory, the loading of databases into per-colour, per-priority question lists,
+// the drawing of questions (highest priority first, random within it, no repeats until a colour is used
+// up) and the record of asked questions kept in saved games.
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/ByteBuffer.h"
+#include "foundation/Common.h"
+
+class QuizManager {
+public:
+    class QuizQuestion {
+    public:
+        bool isRight(unsigned int index) const { return index == rightAnswer; }
+        unsigned int getRightAnswer() const { return rightAnswer; }
+        unsigned int getAnswerCount() const { return static_cast<unsigned int>(answers.size()); }
+        // Empty for an index beyond the answers.
+        const std::string& getAnswer(unsigned int index) const;
+        const std::string& getQuestion() const { return question; }
+        Common::Color getColor() const { return color; }
+        int getQuestionId() const { return questionId; }
+        int getQuestionPrio() const { return questionPrio; }
+
+        void setQuestion(std::string text) { question = std::move(text); }
+        // An empty option is not an answer.
+        void addAnswer(std::string text);
+        void setRightAnswer(unsigned int index) { rightAnswer = index; }
+        void setColor(Common::Color c) { color = c; }
+        void setQuestionId(int id) { questionId = id; }
+        void setQuestionPrio(int prio) { questionPrio = prio; }
+
+    private:
+        int questionId = 0;
+        int questionPrio = 0;
+        std::vector<std::string> answers;
+        std::string question;
+        unsigned int rightAnswer = 0;
+        Common::Color color = Common::COLOR_GREEN;
+    };
+
+    using QuestionList = std::vector<std::unique_ptr<QuizQuestion>>;
+    // Colour -> priority (ascending, signed) -> questions in load order. The bank owns every question.
+    using Store = std::map<Common::Color, std::map<int, QuestionList>>;
+
+    static constexpr const char* INDEX_FILE = "Index.json";
+    static constexpr const char* BASE_DB = "Questions";
+    static constexpr int BASE_PRIORITY = -1;
+
+    // The first call reads the index and copies every database into the writable directory.
+    static QuizManager* getInstance();
+    // Forgets the bank; the next getInstance() starts over from the current package and writable folders.
+    static void resetForTests();
+
+    void loadIndex();
+    void addDB(const char* id, const char* name, const char* path);
+    // Writes the archive bytes to <writable dir>/<id>.zip and, when that worked, registers that path.
+    void addDB(const char* id, const char* name, const char* data, unsigned int length);
+    void copyDBAndroid(const char* id);
+    bool isValidFile(const char* path) const;
+    std::string getName(const char* id) const;
+    std::vector<std::string> getDBs() const;
+    // The registered path of a database; empty when it is not registered.
+    std::string getPath(const char* id) const;
+
+    // Loads one database into the unread store; false when nothing could be loaded.
+    bool load(const char* id, int prio);
+
+    QuizQuestion* getQuestion(Common::Color color);
+    QuizQuestion* selectRandom(Common::Color color);
+    QuizQuestion* markQuestionRead(Common::Color color, int prio, int id);
+    QuizQuestion* getQuestionId(Common::Color color, int id, int prio);
+
+    void dump(Common::ByteBuffer* buffer) const;
+    // Marks read what dump() wrote. False, with nothing marked, for a short or impossible record.
+    bool load(Common::ByteBuffer* buffer);
+
+    void deleteAll(Store& store);
+    void unloadAll();
+
+    const Store& unreadStore() const { return unread_; }
+    const Store& readStore() const { return read_; }
+    // Questions of a colour in a store, over all priorities.
+    size_t unreadCount(Common::Color color) const;
+    size_t readCount(Common::Color color) const;
+
+    ~QuizManager();
+
+private:
+    QuizManager() = default;
+    void startUp();
+    // The file to read a database from: its registered copy, else the file inside the package.
+    std::string resolvePath(const std::string& id) const;
+
+    struct DbEntry {
+        std::string name;
+        std::string path;        // where the database is read from now
+        std::string packagePath; // as the index gives it, inside the package
+    };
+    std::map<std::string, DbEntry> registry_;
+    Store unread_;
+    Store read_;
+};
