@@ -32,7 +32,13 @@ public:
     bool read(unsigned long long& value);
     bool read(std::string& value);
 
-    // True once any read ran short; stays set until clearFailure().
+    // Back to the start, to read what was just written.
+    void rewind() {
+        position = 0;
+        failed_ = false;
+    }
+
+    // True once any read ran short; stays set until clearFailure() or rewind().
     bool failed() const { return failed_; }
     void clearFailure() { failed_ = false; }
     size_t remaining() const { return position < data.size() ? data.size() - position : 0; }
