@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/art/TextFile.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 namespace {
@@ -38,7 +39,20 @@ FontMap& FontMap::getInstance() {
 
 FontMap::FontMap() : default_(BUILT_IN_DEFAULT) {}
 
+void FontMap::ensureLoaded() const {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (loadTried_) return;
+        loadTried_ = true;
+    }
+    const_cast<FontMap*>(this)->load(Files::packageDir() + "/fonts.json");
+}
+
 bool FontMap::load(const std::string& fontsJsonPath) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        loadTried_ = true;
+    }
     std::string text;
     if (!ArtFiles::readWholeFile(fontsJsonPath, text)) {
         Log::print("Fonts: cannot read %s", fontsJsonPath.c_str());
@@ -99,12 +113,14 @@ std::string FontMap::findFile(const Face& face) {
 }
 
 FontMap::Face FontMap::faceFor(const std::string& fontName) const {
+    ensureLoaded();
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = faces_.find(fontName);
     return it != faces_.end() ? it->second : default_;
 }
 
 std::vector<std::string> FontMap::names() const {
+    ensureLoaded();
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;
     for (const auto& [name, face] : faces_) out.push_back(name);
@@ -112,6 +128,7 @@ std::vector<std::string> FontMap::names() const {
 }
 
 std::string FontMap::pathFor(const std::string& fontName) const {
+    ensureLoaded();
     std::lock_guard<std::mutex> lock(mutex_);
     auto cached = resolved_.find(fontName);
     if (cached != resolved_.end()) return cached->second;

@@ -12,6 +12,7 @@ public:
     static FontMap& getInstance();
 
     // Reads the mapping. On failure the previous mapping stays and false is returned (logged).
+    // Without a call, the first look-up loads <package>/fonts.json.
     bool load(const std::string& fontsJsonPath);
 
     // The file to open for a font name; empty only when not even the default family can be found.
@@ -34,9 +35,11 @@ public:
 private:
     FontMap();
     std::string resolveLocked(const std::string& fontName) const;
+    void ensureLoaded() const;
 
     mutable std::mutex mutex_;
     std::map<std::string, Face> faces_;
     Face default_;
+    mutable bool loadTried_ = false;
     mutable std::map<std::string, std::string> resolved_;
 };
