@@ -1,0 +1,94 @@
+#pragma once
+// A stand-in for the game screens without drawing: it answers every announcement of a Game with the
+// request a screen would post once its animation ended (roll, die shown, move done, an answer after
+// some ticks, a category, a star, feedback done, robbery shown). Computer players follow their rules;
+// human players follow a policy that tests script. Requests are queued and posted one at a time from
+// run(), outside any delivery, as the screens post them from the ends of their animations.
+// Used by the simulator, the benchmark and the whole-game tests.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include "foundation/EventManager.h"
+#include "questions/QuizManager.h"
+
+class Game;
+
+class GameDriver : public EventManager::EventHandlerIF {
+public:
+    // How a human player acts. Every member may be replaced; the defaults play at random from `rng`.
+    struct HumanPolicy {
+        // Ticks to wait and the answer to give; an answer of -1 lets the 30 seconds run out.
+        std::function<std::pair<unsigned int, int>(const QuizManager::QuizQuestion&, std::mt19937&)> answer;
+        std::function<Common::Color(std::mt19937&)> category;
+        std::function<Common::Color(unsigned int colors, std::mt19937&)> lapPrize;
+        std::function<Common::Color(unsigned int colors, unsigned int missing, std::mt19937&)> robbery;
+    };
+
+    struct Token {
+        std::string name;
+        bool npc = false;
+        float probability = 0.0f;
+        unsigned int turn = 0;
+    };
+
+    explicit GameDriver(uint32_t humanSeed = 1);
+    ~GameDriver() override;
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    HumanPolicy& human() { return policy_; }
+
+    // Starts a new game as the game screen does: the players in order, then the first turn.
+    struct Seat {
+        std::string name;
+        Common::Color color;
+        bool npc;
+        Common::GameLevel level;
+    };
+    void startGame(const std::vector<Seat>& seats);
+
+    // Posts queued requests until the game is won, the queue runs dry or maxRequests were posted.
+    // Returns true when the game was won.
+    bool run(size_t maxRequests = 1000000);
+    // Posts at most one queued request; false when none was queued.
+    bool step();
+
+    // Forgets queued requests and tokens, before a saved game is loaded into a fresh Game.
+    void reset();
+
+    // Called after each announcement has been answered (for checks and saves).
+    std::function<void(Common::Event, const std::map<std::string, const void*>&)> observer;
+
+    bool isWon() const { return won_; }
+    const std::string& winner() const { return winner_; }
+    size_t questionsShown() const { return questions_; }
+    size_t requestsPosted() const { return posted_; }
+    size_t pending() const { return queue_.size(); }
+    const std::map<std::string, Token>& tokens() const { return tokens_; }
+
+    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+
+private:
+    struct Request {
+        Common::Event event;
+        unsigned int index = 0;
+        Common::Color color = Common::COLOR_GREEN;
+    };
+    void queue(Common::Event event) { queue_.push_back(Request{event}); }
+    void queueColor(Common::Event event, Common::Color color);
+    void answerQuestion(const std::string& name, const QuizManager::QuizQuestion& question);
+    bool isNpc(const char* name) const;
+
+    HumanPolicy policy_;
+    std::mt19937 rng_;
+    std::deque<Request> queue_;
+    std::map<std::string, Token> tokens_;
+    bool won_ = false;
+    std::string winner_;
+    size_t questions_ = 0;
+    size_t posted_ = 0;
+};
