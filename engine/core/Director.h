@@ -1,0 +1,144 @@
+#pragma once
+// The engine's conductor: the scene stack, the frame tick, input entry points and the window's
+// metrics. tick(dt) runs, in order: scheduled call-backs, actions, a pending scene switch, drawing.
+// Scene switches requested during a frame (or between frames, from input) are applied at that
+// point, so a call-back that replaces its own scene finishes before the scene is released.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/ActionManager.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/KeypadDispatcher.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TouchDispatcher.h"
+
+class Scene;
+class TransitionScene;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- Window metrics -----------------------------------------------------------------------
+    // The drawable size in pixels and the content scale factor c (pixels per point).
+    void setFrameSize(int pixelWidth, int pixelHeight);
+    void setContentScaleFactor(float scale);
+    float getContentScaleFactor() const { return contentScale_; }
+    Size getWinSize() const { return winSizeInPixels_ / contentScale_; }
+    Size getWinSizeInPixels() const { return winSizeInPixels_; }
+    // Window pixels with y down (as a window system reports them) to points with y up, and back.
+    Point convertToGL(const Point& viewPixels) const;
+    Point convertToUI(const Point& glPoint) const;
+
+    // --- Scenes -------------------------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    // Pops the running scene and uncovers the one below; ignored (and logged) when there is none.
+    void popScene();
+    template <class T>
+    void runWithScene(const RefPtr<T>& s) { runWithScene(static_cast<Scene*>(s.get())); }
+    template <class T>
+    void replaceScene(const RefPtr<T>& s) { replaceScene(static_cast<Scene*>(s.get())); }
+    template <class T>
+    void pushScene(const RefPtr<T>& s) { pushScene(static_cast<Scene*>(s.get())); }
+    // The scene on screen (a transition while one runs).
+    Scene* getRunningScene() const;
+    size_t getSceneStackSize() const { return stack_.size(); }
+    bool hasPendingSceneSwitch() const { return !pending_.empty(); }
+    // Ends the engine at the next frame: scenes are released and the program's loop stops.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    // --- The frame loop -----------------------------------------------------------------------
+    // Pausing stops actions and call-backs; frames are still drawn and input still delivered.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Stopping the loop (the application is in the background): tick does nothing at all.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return interval_; }
+
+    void tick(float dt);
+    void drawScene();
+    // Not owned. Null draws through a null renderer.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    uint64_t getTotalFrames() const { return frames_; }
+    // Seconds of unpaused ticks since start (the virtual clock in tests).
+    double getRunningTime() const { return time_; }
+
+    // --- Input --------------------------------------------------------------------------------
+    // Window pixels with y up (the layout's coordinates).
+    void touchDown(int id, const Point& pixels);
+    void touchMove(int id, const Point& pixels);
+    void touchUp(int id, const Point& pixels);
+    void touchCancel(int id, const Point& pixels);
+    void tap(const Point& pixels, int id = 0);
+    // Esc or the device's back key: closes the keyboard if a text field is attached, else goes to
+    // the Back-enabled layers.
+    void keyBack();
+    void insertText(const std::string& utf8);
+    void deleteBackward();
+
+    // --- Caches and subsystems ----------------------------------------------------------------
+    // Drops pictures and frames that nothing shows.
+    void purgeCachedData();
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &actions_; }
+    TouchDispatcher* getTouchDispatcher() { return &touches_; }
+    KeypadDispatcher* getKeypadDispatcher() { return &keys_; }
+
+    // Hooks the program installs for the application's life cycle (the SDL loop calls them).
+    void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
+    void enterBackground();
+    void enterForeground();
+
+    // Drops every scene, call-back, action, handler and cached picture: a fresh engine for tests.
+    void reset();
+
+    // Used by transitions when their time is up.
+    void finishTransition(TransitionScene* transition);
+
+private:
+    Director() = default;
+    enum class SwitchKind { None, Run, Replace, Push, Pop, End };
+    struct Pending {
+        SwitchKind kind = SwitchKind::None;
+        RefPtr<Scene> scene;
+    };
+    void request(SwitchKind kind, Scene* scene);
+    void applyPending();
+    void apply(const Pending& p);
+    void showOnTop(Scene* incoming, bool push);
+    void completeTransitionNow();
+    void endNow();
+    void setInputEnabled(bool on);
+
+    Size winSizeInPixels_{960, 640};
+    float contentScale_ = 1;
+    std::vector<RefPtr<Scene>> stack_;
+    std::vector<Pending> pending_;
+    RefPtr<TransitionScene> finishing_;
+    bool keepOutgoing_ = false; // the running transition was pushed, so its outgoing scene stays below
+    bool ended_ = false;
+    bool paused_ = false;
+    bool animating_ = true;
+    double interval_ = 1.0 / 60;
+    uint64_t frames_ = 0;
+    double time_ = 0;
+    Renderer* renderer_ = nullptr;
+    NullRenderer nullRenderer_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    KeypadDispatcher keys_;
+    std::function<void()> onBackground_;
+    std::function<void()> onForeground_;
+};

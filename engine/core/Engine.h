@@ -1,0 +1,17 @@
+#pragma once
+// The whole core engine in one include, for screens.
+#include "engine/core/Actions.h"
+#include "engine/core/Animation.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/ProgressBar.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextField.h"
+#include "engine/core/TextInput.h"
+#include "engine/core/TextureCache.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Transition.h"

@@ -1,0 +1,6 @@
+#include "engine/core/EngineStats.h"
+
+EngineStats& EngineStats::get() {
+    static EngineStats stats;
+    return stats;
+}

@@ -1,0 +1,161 @@
+#include "engine/core/MenuItem.h"
+
+#include "engine/core/Sprite.h"
+#include "engine/core/TextureCache.h"
+
+MenuItem::MenuItem() { setAnchorPoint({0.5f, 0.5f}); }
+
+void MenuItem::activate() {
+    if (!enabled_ || !callback_) return;
+    KeepAlive keep(this);
+    Callback cb = callback_; // the call-back may replace itself
+    cb(this);
+}
+
+// --- MenuItemSprite ---------------------------------------------------------------------------
+
+RefPtr<MenuItemSprite> MenuItemSprite::create(const RefPtr<Node>& normal, const RefPtr<Node>& pressed,
+                                              const RefPtr<Node>& disabled, Callback cb) {
+    return RefPtr<MenuItemSprite>(new MenuItemSprite(normal.get(), pressed.get(), disabled.get(), std::move(cb)));
+}
+
+MenuItemSprite::MenuItemSprite(Node* normal, Node* pressed, Node* disabled, Callback cb) {
+    callback_ = std::move(cb);
+    replace(normal_, normal);
+    replace(pressed_, pressed);
+    replace(disabled_, disabled);
+    updateImages();
+}
+
+void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image) {
+    if (slot == image) return;
+    if (slot) removeChild(slot.get(), true);
+    slot = image;
+    if (image) {
+        if (image->getParent()) image->removeFromParentAndCleanup(false);
+        image->setAnchorPoint({0, 0});
+        image->setPosition(0, 0);
+        addChild(image);
+    }
+    if (&slot == &normal_) setContentSize(image ? image->getContentSize() : Size{});
+}
+
+void MenuItemSprite::setNormalImage(Node* image) {
+    replace(normal_, image);
+    updateImages();
+}
+
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replace(pressed_, image);
+    updateImages();
+}
+
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replace(disabled_, image);
+    updateImages();
+}
+
+void MenuItemSprite::updateImages() {
+    Node* shown = normal_.get();
+    if (!enabled_ && disabled_) shown = disabled_.get();
+    else if (enabled_ && selected_ && pressed_) shown = pressed_.get();
+    for (Node* n : {normal_.get(), pressed_.get(), disabled_.get()})
+        if (n) n->setVisible(n == shown);
+}
+
+void MenuItemSprite::selected() {
+    MenuItem::selected();
+    updateImages();
+}
+
+void MenuItemSprite::unselected() {
+    MenuItem::unselected();
+    updateImages();
+}
+
+void MenuItemSprite::setEnabled(bool enabled) {
+    MenuItem::setEnabled(enabled);
+    updateImages();
+}
+
+void MenuItemSprite::setColor(const Color3B& c) {
+    MenuItem::setColor(c);
+    for (Node* n : {normal_.get(), pressed_.get(), disabled_.get()})
+        if (n) n->setColor(c);
+}
+
+RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std::string& pressed,
+                                            const std::string& disabled, Callback cb) {
+    auto make = [](const std::string& name) -> RefPtr<Sprite> {
+        if (name.empty()) return nullptr;
+        return Sprite::createWithSpriteFrame(TextureCache::getInstance()->frameFor(name).get());
+    };
+    RefPtr<Sprite> n = make(normal), p = make(pressed), d = make(disabled);
+    return RefPtr<MenuItemImage>(new MenuItemImage(n.get(), p.get(), d.get(), std::move(cb)));
+}
+
+// --- MenuItemLabel ----------------------------------------------------------------------------
+
+RefPtr<MenuItemLabel> MenuItemLabel::create(Label* label, Callback cb) {
+    return RefPtr<MenuItemLabel>(new MenuItemLabel(label, std::move(cb)));
+}
+
+MenuItemLabel::MenuItemLabel(Label* label, Callback cb) {
+    callback_ = std::move(cb);
+    setLabel(label);
+}
+
+void MenuItemLabel::setLabel(Label* label) {
+    if (label_) removeChild(label_.get(), true);
+    label_ = label;
+    if (label) {
+        if (label->getParent()) label->removeFromParentAndCleanup(false);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(0, 0);
+        addChild(label);
+        color_ = label->getColor();
+        if (!enabled_) label->setColor(disabledColor_);
+    }
+    syncContentSize();
+}
+
+void MenuItemLabel::setString(const std::string& text) {
+    if (label_) label_->setString(text);
+    syncContentSize();
+}
+
+void MenuItemLabel::syncContentSize() {
+    if (label_) setContentSize(label_->getContentSize());
+}
+
+void MenuItemLabel::setColor(const Color3B& c) {
+    color_ = c;
+    if (label_ && enabled_) label_->setColor(c);
+}
+
+void MenuItemLabel::setDisabledColor(const Color3B& c) {
+    disabledColor_ = c;
+    if (label_ && !enabled_) label_->setColor(c);
+}
+
+void MenuItemLabel::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    MenuItem::setEnabled(enabled);
+    if (label_) label_->setColor(enabled ? color_ : disabledColor_);
+}
+
+void MenuItemLabel::selected() {
+    if (!selected_) restScale_ = getScale();
+    MenuItem::selected();
+    setScale(restScale_ * PRESSED_ZOOM);
+}
+
+void MenuItemLabel::unselected() {
+    if (selected_) setScale(restScale_);
+    MenuItem::unselected();
+}
+
+void MenuItemLabel::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {
+    syncContentSize();
+    MenuItem::visit(ctx, parentToPixels, parentOpacity);
+}
