@@ -5,15 +5,14 @@
 
 #include <cstdio>
 
+#include "engine/platform/JsonUtil.h"
+
 namespace QuestionDatabase {
 namespace {
 
 const char* const OPTION_KEYS[3] = {"first_option", "second_option", "third_option"};
 
-const rapidjson::Value* member(const rapidjson::Value& obj, const char* key) {
-    auto it = obj.FindMember(key);
-    return it == obj.MemberEnd() ? nullptr : &it->value;
-}
+const rapidjson::Value* member(const rapidjson::Value& obj, const char* key) { return JsonUtil::findMember(obj, key); }
 
 std::string text(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 

@@ -7,6 +7,7 @@
 
 #include "account/Pack.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonUtil.h"
 #include "engine/platform/Log.h"
 #include "questions/QuestionDatabase.h"
 
@@ -72,9 +73,8 @@ void QuizManager::loadIndex() {
     for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
         const rapidjson::Value& e = doc[i];
         auto str = [&e](const char* key) -> const char* {
-            if (!e.IsObject()) return nullptr;
-            auto it = e.FindMember(key);
-            return it != e.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
+            const rapidjson::Value* v = JsonUtil::findMember(e, key);
+            return v && v->IsString() ? v->GetString() : nullptr;
         };
         const char* id = str("id");
         const char* name = str("name");

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonUtil.h"
 #include "engine/platform/Log.h"
 
 namespace {
@@ -54,9 +55,8 @@ bool Settings::parse(const std::string& text, Map& out, std::string& error) {
         error = "the top level is not an object";
         return false;
     }
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        std::string key(it->name.GetString(), it->name.GetStringLength());
-        const auto& v = it->value;
+    JsonUtil::forEachMember(doc, [&out](const rapidjson::Value& name, const rapidjson::Value& v) {
+        std::string key(name.GetString(), name.GetStringLength());
         if (v.IsBool()) out[key] = v.GetBool();
         else if (v.IsInt()) out[key] = v.GetInt();
         else if (v.IsDouble()) {
@@ -64,7 +64,7 @@ bool Settings::parse(const std::string& text, Map& out, std::string& error) {
             if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) out[key] = static_cast<float>(d);
         } else if (v.IsString()) out[key] = std::string(v.GetString(), v.GetStringLength());
         // Anything else (null, arrays, objects, integers beyond 32 bits) was never written by us: skipped.
-    }
+    });
     return true;
 }
 
