@@ -13,8 +13,8 @@ constexpr Common::Event REQUESTS[] = {
     Common::EVENT_LAP_PRIZE_SHOWN,   Common::EVENT_ROBBERY_CHOSEN,   Common::EVENT_ROBBERY_SHOWN,
 };
 
-// Moves are at most six squares, so a lap can leave at most five still to go after the start square.
-constexpr unsigned int MAX_LAP_REMAINDER = 5;
+// Moves are at most six squares: a lap started from the start square itself leaves all six to go.
+constexpr unsigned int MAX_LAP_REMAINDER = 6;
 
 Game::PlayerCheck g_playerCheck = nullptr;
 

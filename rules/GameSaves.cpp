@@ -25,8 +25,7 @@ std::string GameSaves::getSaveFilePath(bool multi) const { return Files::writabl
 
 void GameSaves::addEmptySave(bool multi) {
     const std::string path = getSaveFilePath(multi);
-    std::string bytes;
-    if (Files::readFile(path, bytes)) return;
+    if (Files::isValidFile(path)) return;
     Files::writeAtomic(path, EMPTY_SLOT, 1);
 }
 

@@ -78,6 +78,8 @@ inline void writePackage(const std::string& dir, const std::vector<Database>& db
 // databases (the base "Questions" and pack 0 "QuestionsFull" by default). Packs get their priorities
 // as on a first start.
 inline std::string freshState(const std::vector<Database>& dbs = {{"Questions", 6}, {"QuestionsFull", 2}}) {
+    // Every coin is flushed to the settings file at once; on a RAM disk that costs nothing.
+    if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 0);
     Files::resetForTests();
     const std::string package = Files::writableDir() + "/package";
     writePackage(package, dbs);
