@@ -353,8 +353,8 @@ def prompt():
 %s
 %s
 %s""" % (CARD_EDGE, picto("hand", 78, 78, 80, "#FFD54A"),
-         text(270, 80, "TOCA LA PANTALLA", 42, TITLE_FONT, "#FFFFFF"),
-         text(270, 114, "para tirar el dado", 24, BODY_FONT, "#FFF6E5"))
+         text(284, 80, "TOCA LA PANTALLA", 36, TITLE_FONT, "#FFFFFF"),
+         text(284, 112, "para tirar el dado", 22, BODY_FONT, "#FFF6E5"))
     add_svg("toca_la_pantalla.png", 460, 150, body, shadow_filter() + ICON_DEFS)
 
 
@@ -374,7 +374,7 @@ def winner():
     body = """
 <g clip-path="url(#clip)">%s</g>
 %s
-<rect id="winner-name" x="150" y="34" width="420" height="64" rx="32" fill="%s" stroke="#FFD54A" stroke-width="5" filter="url(#shadow)"/>
+<rect id="winner-name" x="150" y="44" width="420" height="64" rx="32" fill="%s" stroke="#FFD54A" stroke-width="5" filter="url(#shadow)"/>
 <path d="M270,160 H450 V230 C450,290 410,320 360,320 C310,320 270,290 270,230Z" fill="url(#gold)" stroke="#8A5A00" stroke-width="6"/>
 <path d="M270,180 C220,180 220,250 285,262 M450,180 C500,180 500,250 435,262" fill="none" stroke="#C98E0A" stroke-width="12" stroke-linecap="round"/>
 <path d="M345,318 H375 V360 H345Z" fill="#C98E0A"/>
