@@ -73,10 +73,12 @@ int runCheck(const ToolArgs& args) {
 
     for (const auto& fault : report.faults) std::printf("FAULT %s\n", fault.c_str());
     for (const auto& s : report.screens)
-        std::printf("screen %s: %zu pictures, %.1f ms cold at scale %g (1280 x 720)\n", s.screen.c_str(), s.pictures,
-                    s.milliseconds, double(TIMING_SCALE));
-    std::printf("art check: %zu pictures and %zu sheets checked (%zu renders at 0.75 and 1.125), %zu faults\n",
-                report.pictures, report.sheets, report.renders, report.faults.size());
+        std::printf("screen %s: %zu pictures, %.1f ms cold at scale %g (1280 x 720); slowest %s, %.1f ms\n",
+                    s.screen.c_str(), s.pictures, s.milliseconds, double(TIMING_SCALE),
+                    s.slowest.empty() ? "-" : s.slowest.c_str(), s.slowestMilliseconds);
+    std::printf("art check: %zu pictures and %zu sheets checked (%zu renders at scales %g and %g), %zu faults\n",
+                report.pictures, report.sheets, report.renders, double(CHECK_SCALES[0]), double(CHECK_SCALES[1]),
+                report.faults.size());
     return report.faults.empty() ? 0 : 1;
 }
 

@@ -124,11 +124,21 @@ Report run(ArtCatalogue& art, const AssetNames& names, const std::vector<float>&
         std::set<std::string> unique(pictures.begin(), pictures.end());
         art.clearCache();
         Log::Capture quiet; // faults were reported above
-        auto start = std::chrono::steady_clock::now();
+        ScreenTime time;
+        time.screen = screen;
+        time.pictures = unique.size();
         Image img;
-        for (const auto& name : unique) art.renderPicture(name, timingScale, img);
-        auto elapsed = std::chrono::steady_clock::now() - start;
-        report.screens.push_back({screen, unique.size(), std::chrono::duration<double, std::milli>(elapsed).count()});
+        for (const auto& name : unique) {
+            auto start = std::chrono::steady_clock::now();
+            art.renderPicture(name, timingScale, img);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            time.milliseconds += ms;
+            if (ms > time.slowestMilliseconds) {
+                time.slowestMilliseconds = ms;
+                time.slowest = name;
+            }
+        }
+        report.screens.push_back(time);
     }
     art.clearCache();
     return report;

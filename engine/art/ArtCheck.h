@@ -20,6 +20,8 @@ struct ScreenTime {
     std::string screen;
     size_t pictures = 0;
     double milliseconds = 0;
+    std::string slowest; // the picture that took longest, to know where to look
+    double slowestMilliseconds = 0;
 };
 
 struct Report {

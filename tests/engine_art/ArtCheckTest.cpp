@@ -57,6 +57,8 @@ TEST(ArtCheck, ReportsEveryUnresolvedBlankOrBrokenNameOnceAndTimesScreens) {
     EXPECT_EQ(r.screens[0].screen, "tablero");
     EXPECT_EQ(r.screens[0].pictures, 3u);
     EXPECT_GT(r.screens[0].milliseconds, 0.0);
+    EXPECT_FALSE(r.screens[0].slowest.empty());
+    EXPECT_LE(r.screens[0].slowestMilliseconds, r.screens[0].milliseconds);
     EXPECT_EQ(art.cachedImageCount(), 0u); // the check leaves nothing behind
 }
 
