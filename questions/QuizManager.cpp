@@ -183,7 +183,7 @@ bool QuizManager::load(const char* id, int prio) {
         auto& incoming = db.questions[static_cast<size_t>(c)];
         if (incoming.empty()) continue;
         QuestionList& list = unread_[static_cast<Common::Color>(c)][prio];
-        list.reserve(list.size() + incoming.size());
+        if (list.empty()) list.reserve(incoming.size());
         for (auto& q : incoming) {
             q->setQuestionPrio(prio);
             q->setQuestionId(static_cast<int>(list.size()));
