@@ -1,0 +1,95 @@
+#include "EngineFixture.h"
+#include "engine/core/EngineStats.h"
+#include "engine/core/Sprite.h"
+
+class SpriteTest : public EngineTest {};
+
+TEST_F(SpriteTest, UnknownPictureShowsAMagentaPlaceholderAndLogsOnce) {
+    Log::Capture log;
+    auto a = Sprite::create("missing.png");
+    auto b = Sprite::create("missing.png");
+    ASSERT_NE(a->getTexture(), nullptr);
+    EXPECT_TRUE(a->displayFrame()->isPlaceholder());
+    EXPECT_EQ(log.count("missing.png"), 1u);
+    const Image& img = a->getTexture()->image();
+    EXPECT_EQ(img.pixels[0], 255);
+    EXPECT_EQ(img.pixels[1], 0);
+    EXPECT_EQ(img.pixels[2], 255);
+    EXPECT_EQ(a->getContentSize(), Size(TextureCache::PLACEHOLDER_SIZE, TextureCache::PLACEHOLDER_SIZE));
+
+    // Known size but the render fails: the placeholder keeps the picture's size.
+    struct Failing : FakeProvider {
+        bool renderPicture(const std::string&, float, Image&) override { return false; }
+    } failing;
+    setImageProvider(&failing);
+    auto c = Sprite::create("blue.png");
+    EXPECT_EQ(c->getContentSize(), Size(64, 32));
+    EXPECT_TRUE(c->displayFrame()->isPlaceholder());
+    setImageProvider(nullptr);
+    auto d = Sprite::create("anything.png");
+    EXPECT_TRUE(d->displayFrame()->isPlaceholder());
+    EXPECT_TRUE(log.contains("No image provider"));
+}
+
+TEST_F(SpriteTest, ContentSizeIsDesignSizeInPointsAndTheScaledSpriteIsPixelExact) {
+    const float spriteScale = 1.125f;
+    director()->setContentScaleFactor(2);
+    TextureCache::getInstance()->setArtScale(spriteScale);
+    auto s = Sprite::create("red.png"); // 40 x 20 design units
+    EXPECT_EQ(s->getContentSize(), Size(20, 10));
+    s->setScale(spriteScale);
+    // design size x sprite scale pixels on screen, and exactly as many texture pixels
+    EXPECT_FLOAT_EQ(s->boundingBoxInPixels().size.width, 45);
+    EXPECT_FLOAT_EQ(s->boundingBoxInPixels().size.height, 22.5f);
+    EXPECT_EQ(s->getTexture()->pixelsWide(), 45);
+    EXPECT_EQ(s->getTexture()->pixelsHigh(), 23);
+}
+
+TEST_F(SpriteTest, PicturesAreRenderedOncePerNameUntilPurged) {
+    int before = provider.renders;
+    {
+        auto a = Sprite::create("green.png");
+        auto b = Sprite::create("green.png");
+        EXPECT_EQ(a->getTexture(), b->getTexture());
+        EXPECT_EQ(provider.renders, before + 1);
+        director()->purgeCachedData();
+        EXPECT_TRUE(TextureCache::getInstance()->isCached("green.png")) << "still on screen";
+    }
+    director()->purgeCachedData();
+    EXPECT_FALSE(TextureCache::getInstance()->isCached("green.png"));
+}
+
+TEST_F(SpriteTest, SheetLoadsAreCountedAndFramesFreedTogether) {
+    auto* frames = SpriteFrameCache::getInstance();
+    Log::Capture log;
+    EXPECT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    EXPECT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    auto s = Sprite::createWithSpriteFrameName("f2.png");
+    EXPECT_FALSE(s->displayFrame()->isPlaceholder());
+    frames->removeSpriteFramesFromFile("frames.plist");
+    EXPECT_TRUE(frames->isSheetLoaded("frames.plist")) << "the second screen still uses it";
+    frames->removeSpriteFramesFromFile("frames.plist");
+    EXPECT_FALSE(frames->isSheetLoaded("frames.plist"));
+    EXPECT_FALSE(TextureCache::getInstance()->isCached("f2.png"));
+    EXPECT_NE(s->getTexture(), nullptr) << "a live sprite keeps its picture";
+    EXPECT_FALSE(log.contains("in no loaded sheet"));
+
+    EXPECT_FALSE(frames->addSpriteFramesWithFile("nope.plist"));
+    EXPECT_TRUE(log.contains("nope.plist"));
+    auto t = Sprite::createWithSpriteFrameName("f3.png");
+    EXPECT_FALSE(t->displayFrame()->isPlaceholder()) << "a frame of an unloaded sheet still renders";
+    EXPECT_TRUE(log.contains("in no loaded sheet"));
+}
+
+TEST_F(SpriteTest, SteadyFramesCreateNoTextures) {
+    auto scene = runScene();
+    for (int i = 0; i < 5; ++i) {
+        auto s = Sprite::create("red.png");
+        s->setPosition(50.0f * i, 50);
+        scene->addChild(s);
+    }
+    tick();
+    uint64_t made = EngineStats::get().texturesCreated;
+    tick(30);
+    EXPECT_EQ(EngineStats::get().texturesCreated, made);
+}
