@@ -46,6 +46,16 @@ const char* Pack::getPackName() const { return isValid() ? PACKS[index_].name : 
 const char* Pack::getNormalImage() const { return isValid() ? PACKS[index_].normalImage : nullptr; }
 const char* Pack::getSelectedImage() const { return isValid() ? PACKS[index_].selectedImage : nullptr; }
 
+RefPtr<Sprite> Pack::getNSprite() const {
+    const char* frame = getNormalImage();
+    return frame ? Sprite::createWithSpriteFrameName(frame) : RefPtr<Sprite>();
+}
+
+RefPtr<Sprite> Pack::getSSprite() const {
+    const char* frame = getSelectedImage();
+    return frame ? Sprite::createWithSpriteFrameName(frame) : RefPtr<Sprite>();
+}
+
 bool Pack::isSelected() const { return isValid() && Settings::getInstance()->getBool(getDB(), false); }
 
 void Pack::isSelected(bool on) const {

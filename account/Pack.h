@@ -3,6 +3,7 @@
 // images, with the player's per-pack selection switch and priority kept in the settings store.
 #include <string>
 
+#include "engine/core/Sprite.h"
 #include "foundation/Common.h"
 
 namespace Common {
@@ -25,6 +26,9 @@ public:
     // Sprite-sheet frame names of the pack's images; null when the pack has no such image.
     const char* getNormalImage() const;
     const char* getSelectedImage() const;
+    // A new sprite of the normal or selected frame; null when the pack has no such image.
+    RefPtr<Sprite> getNSprite() const;
+    RefPtr<Sprite> getSSprite() const;
 
     bool isSelected() const;
     // Sets the switch and flushes the settings store at once.

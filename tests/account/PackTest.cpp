@@ -62,6 +62,19 @@ TEST(PackTable, NamesDatabasesAndImages) {
     EXPECT_STREQ(Pack(-1).getDB(), "");
 }
 
+TEST(PackTable, SpritesOnlyForImagesThePackHas) {
+    Log::setQuiet(true);
+    RefPtr<Sprite> normal = Pack(0).getNSprite();
+    ASSERT_TRUE(normal);
+    EXPECT_NE(normal->displayFrame(), nullptr);
+    EXPECT_FALSE(Pack(0).getSSprite()); // pack 0 has a single image
+    RefPtr<Sprite> selected = Pack(7).getSSprite();
+    ASSERT_TRUE(selected);
+    EXPECT_NE(selected.get(), Pack(7).getSSprite().get()); // a new sprite each time
+    EXPECT_FALSE(Pack(11).getNSprite());
+    Log::setQuiet(false);
+}
+
 TEST_F(PackTest, SwitchIsOffByDefaultAndFlushedAtOnce) {
     for (int i = 0; i < Common::PACK_COUNT; ++i) EXPECT_FALSE(Pack(i).isSelected()) << i;
     Pack(7).isSelected(true);
