@@ -128,9 +128,18 @@ def shadow_filter(fid="shadow", dy=4, blur=4, opacity=0.45):
             '<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>' % (fid, blur, dy, opacity))
 
 
-def card(x, y, w, h, r=24, fill=CARD, edge=CARD_EDGE, edge_w=6, filt="url(#shadow)"):
-    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" stroke="%s" stroke-width="%g" filter="%s"/>'
-            % (x, y, w, h, r, fill, edge, edge_w, filt))
+def drop_shadow(x, y, w, h, r, dy=7, opacity=0.35):
+    """A cheap drop shadow (an offset translucent copy): a blur filter over a whole-screen picture
+    costs more to rasterise than everything else on it."""
+    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#000" opacity="%g"/>'
+            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#000" opacity="%g"/>'
+            % (x - 2, y + dy - 2, w + 4, h + 4, r + 2, opacity * 0.5, x, y + dy, w, h, r, opacity * 0.6))
+
+
+def card(x, y, w, h, r=24, fill=CARD, edge=CARD_EDGE, edge_w=6):
+    return drop_shadow(x, y, w, h, r) + (
+        '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" stroke="%s" stroke-width="%g"/>'
+        % (x, y, w, h, r, fill, edge, edge_w))
 
 ICON_DEFS = """
 <symbol id="picto-tick" viewBox="-50 -50 100 100">

@@ -9,6 +9,7 @@ code. tests/layout checks the written SVGs against the layout globals. Run it af
 import json
 import math
 import os
+import re
 
 import board_geometry as bg
 from game_style import *  # noqa: F401,F403 (the shared style vocabulary)
@@ -47,8 +48,16 @@ def write(path, content):
         f.write(content)
 
 
+def unblur(body):
+    """Swaps the blurred shadow of rectangles for the cheap offset one (see drop_shadow)."""
+    pat = re.compile(r'<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)" rx="([-0-9.]+)"'
+                     r'([^>]*?) filter="url\(#shadow\)"/>')
+    return pat.sub(lambda m: drop_shadow(*(float(m.group(i)) for i in range(1, 6)), dy=5) +
+                   '<rect x="%s" y="%s" width="%s" height="%s" rx="%s"%s/>' % m.groups(), body)
+
+
 def svg(w, h, body, defs=""):
-    return (SVG_HEAD.format(w=w, h=h) + "<defs>" + defs + "</defs>\n" + body + "\n</svg>\n")
+    return (SVG_HEAD.format(w=w, h=h) + "<defs>" + defs + "</defs>\n" + unblur(body) + "\n</svg>\n")
 
 
 def flip(y, h=640):
@@ -149,12 +158,14 @@ def quiz():
     boxes = ""
     for i, y in enumerate(ANSWER_ROWS):
         top = flip(y) - 38
+        boxes += '<rect x="90" y="%g" width="780" height="76" rx="18" fill="#000" opacity="0.12"/>' % (top + 3)
         boxes += ('<rect x="90" y="%g" width="780" height="76" rx="18" fill="{{box_fill}}" stroke="{{box_edge}}" '
-                  'stroke-width="4" stroke-dasharray="{{box_dash}}" filter="url(#soft)"/>' % top)
+                  'stroke-width="4" stroke-dasharray="{{box_dash}}"/>' % top)
         boxes += ('<circle cx="122" cy="%g" r="17" fill="{{fill}}" stroke="{{edge}}" stroke-width="3"/>' % flip(y))
         boxes += text(122, flip(y) + 8, "ABC"[i], 24, BLACK_FONT, "#FFFFFF")
     body = """
-<rect x="60" y="14" width="840" height="616" rx="30" fill="{{edge}}" filter="url(#shadow)"/>
+%s
+<rect x="60" y="14" width="840" height="616" rx="30" fill="{{edge}}"/>
 <rect x="70" y="24" width="820" height="596" rx="24" fill="%s"/>
 <path d="M70,48 a24,24 0 0,1 24,-24 H866 a24,24 0 0,1 24,24 V66 H70Z" fill="url(#band)"/>
 %s
@@ -167,7 +178,7 @@ def quiz():
 <rect x="86" y="124" width="788" height="144" rx="20" fill="#FFFFFF" stroke="{{light}}" stroke-width="4"/>
 %s
 <rect x="94" y="77" width="772" height="24" rx="12" fill="%s" stroke="{{edge}}" stroke-width="2" opacity="0.9"/>
-%s""" % (CARD, picto("{{picto}}", 102, 45, 34, "#FFFFFF"),
+%s""" % (drop_shadow(60, 14, 840, 616, 30), CARD, picto("{{picto}}", 102, 45, 34, "#FFFFFF"),
          text(128, 56, "{{title}}", 28, TITLE_FONT, "#FFFFFF", "start", "{{edge}}", 4),
          picto("computer", 626, 45, 26, INK),
          text(866, 54, "TURNO DEL COMPUTADOR", 19, TITLE_FONT, INK, "end"),
@@ -374,7 +385,7 @@ def winner():
     body = """
 <g clip-path="url(#clip)">%s</g>
 %s
-<rect id="winner-name" x="150" y="44" width="420" height="64" rx="32" fill="%s" stroke="#FFD54A" stroke-width="5" filter="url(#shadow)"/>
+<rect x="150" y="44" width="420" height="64" rx="32" id="winner-name" fill="%s" stroke="#FFD54A" stroke-width="5" filter="url(#shadow)"/>
 <path d="M270,160 H450 V230 C450,290 410,320 360,320 C310,320 270,290 270,230Z" fill="url(#gold)" stroke="#8A5A00" stroke-width="6"/>
 <path d="M270,180 C220,180 220,250 285,262 M450,180 C500,180 500,250 435,262" fill="none" stroke="#C98E0A" stroke-width="12" stroke-linecap="round"/>
 <path d="M345,318 H375 V360 H345Z" fill="#C98E0A"/>
@@ -557,7 +568,7 @@ def board():
     body += '<rect width="960" height="640" fill="url(#vignette)"/>\n'
     # The ring's wooden frame and its shadow.
     ring = "M%s Z M%s Z" % (pts_svg(outer).replace(" ", " L"), pts_svg(inner).replace(" ", " L"))
-    body += '<path d="%s" fill="#000" opacity="0.35" fill-rule="evenodd" transform="translate(0 6)" filter="url(#blur)"/>\n' % ring
+    body += '<path d="%s" fill="#000" opacity="0.3" fill-rule="evenodd" transform="translate(0 7)"/>\n' % ring
     body += '<path d="%s" fill="#3B2A1E" fill-rule="evenodd" stroke="#3B2A1E" stroke-width="14" stroke-linejoin="round"/>\n' % ring
     for q in range(bg.SQUARES):
         c = SQUARE_COLOURS[q]
