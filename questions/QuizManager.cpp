@@ -48,6 +48,8 @@ void QuizManager::resetForTests() { g_instance.reset(); }
 QuizManager::~QuizManager() { unloadAll(); }
 
 void QuizManager::startUp() {
+    // Every pack is available from the first start; its priority must exist before it is first loaded.
+    Common::makeAllPacksAvailable();
     loadIndex();
     copyDBAndroid(BASE_DB);
     for (int i : COPY_ORDER) copyDBAndroid(Common::Pack(i).getDB());

@@ -51,7 +51,8 @@ public:
     static constexpr const char* BASE_DB = "Questions";
     static constexpr int BASE_PRIORITY = -1;
 
-    // The first call reads the index and copies every database into the writable directory.
+    // The first call gives every pack its priority (on the first start), reads the index and copies
+    // every database into the writable directory.
     static QuizManager* getInstance();
     // Forgets the bank; the next getInstance() starts over from the current package and writable folders.
     static void resetForTests();

@@ -15,7 +15,6 @@ protected:
             std::string db = Common::Pack(i).getDB();
             addPackageDb(db, makeDb({1}, db));
         }
-        Common::makeAllPacksAvailable();
         return start();
     }
     static std::vector<int> greenPriorities(QuizManager* bank) {
@@ -27,7 +26,8 @@ protected:
 } // namespace
 
 TEST_F(PacksInPlay, FreshInstallationPlaysTheBaseAndPackZero) {
-    QuizManager* bank = startAll();
+    QuizManager* bank = startAll(); // the bank's start-up hands out the priorities
+    for (int i = 0; i < Common::PACK_COUNT; ++i) EXPECT_EQ(Common::Pack(i).getPriority(), i);
     EXPECT_TRUE(Common::loadPacksInPlay().empty());
     EXPECT_EQ(greenPriorities(bank), (std::vector<int>{-1, 0}));
 }
