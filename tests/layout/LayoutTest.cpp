@@ -11,6 +11,7 @@
 #include "foundation/Common.h"
 #include "foundation/Layout.h"
 #include "foundation/PlatformUtils.h"
+#include "foundation/ScaledSprite.h"
 
 namespace {
 
@@ -166,6 +167,23 @@ TEST(PlatformUtils, MutexSerialisesWriters) {
     a.join();
     b.join();
     EXPECT_EQ(counter, 200000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScaledSprite, TakesTheOrientationFreeScreenFactor) {
+    Log::Capture quiet; // no picture provider here: the sprite shows the placeholder
+    const struct {
+        float w, h, scale;
+    } windows[] = {{1280, 720, 1.125f}, {720, 1280, 1.125f}, {960, 640, 1.0f}};
+    for (const auto& win : windows) {
+        ASSERT_TRUE(Common::init(win.w, win.h, 1));
+        RefPtr<Sprite> sprite = Scaled_Sprite::spriteWithFile("logo_landscape.png");
+        ASSERT_TRUE(sprite);
+        EXPECT_FLOAT_EQ(sprite->getScale(), win.scale) << win.w << "x" << win.h;
+    }
 }
 
 } // namespace
