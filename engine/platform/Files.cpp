@@ -153,8 +153,15 @@ bool applyCommandLine(const std::vector<std::string>& args) {
     return ok;
 }
 
+static void removeTestDirAtExit() {
+    std::error_code ec;
+    if (!g_testDir.empty()) fs::remove_all(g_testDir, ec);
+}
+
 void resetForTests() {
     std::lock_guard<std::mutex> lock(g_mutex);
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered) cleanupRegistered = std::atexit(removeTestDirAtExit) == 0;
     std::error_code ec;
     if (!g_testDir.empty()) fs::remove_all(g_testDir, ec);
     std::string base = envOrEmpty("TMPDIR");
