@@ -93,7 +93,7 @@ def pins():
 <g opacity="{{opacity}}">
   <ellipse cx="24" cy="80" rx="20" ry="7" fill="#000" opacity="0.35"/>
   <g opacity="{{glow}}" filter="url(#glow)">
-    <path d="M24,4 a17,17 0 0,1 10,30.6 L40,74 a16,6 0 0,1 -32,0 L14,34.6 A17,17 0 0,1 24,4Z" fill="none" stroke="#FFF3A0" stroke-width="7"/>
+    <path d="M24,4 a17,17 0 0,1 10,30.6 L40,74 a16,6 0 0,1 -32,0 L14,34.6 A17,17 0 0,1 24,4Z" fill="#FFF3A0" stroke="#FFF3A0" stroke-width="9"/>
   </g>
   <path d="M24,4 a17,17 0 0,1 10,30.6 L40,74 a16,6 0 0,1 -32,0 L14,34.6 A17,17 0 0,1 24,4Z" fill="url(#body)" stroke="{{edge}}" stroke-width="3" stroke-linejoin="round"/>
   <ellipse cx="24" cy="74" rx="16" ry="6" fill="{{edge}}" opacity="0.35"/>
@@ -104,7 +104,7 @@ def pins():
     defs = """
 <linearGradient id="body" x1="0" x2="1" y1="0" y2="0"><stop offset="0" stop-color="{{light}}"/><stop offset="0.45" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></linearGradient>
 <radialGradient id="head" cx="0.35" cy="0.3" r="0.8"><stop offset="0" stop-color="{{light}}"/><stop offset="0.5" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></radialGradient>
-<filter id="glow" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="2"/></filter>"""
+<filter id="glow" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="2.5"/></filter>"""
     add_template("pin", 48, 96, body, defs)
     frames = []
     for c in range(6):
@@ -283,7 +283,7 @@ def feedback():
 def category_panel():
     w, h = QUESTION_ANY_SIZE
     body = card(60, 70, 840, 420)
-    body += text(480, 130, "ELIGE UNA CATEGORÍA", 46, TITLE_FONT, "#FFFFFF", "middle", CARD_EDGE, 8)
+    body += text(480, 130, "ELIGE UNA CATEGORÍA", 46, TITLE_FONT, CARD_EDGE, "middle")
     for c, (x, y) in enumerate(QUESTION_ANY_RECTS):
         _, fill, edge, light = COLOURS[c]
         top = flip(y + h)
@@ -332,7 +332,7 @@ def star_panels():
 
 def start_panel():
     body = card(180, 60, 600, 460)
-    body += text(480, 116, "¿QUIÉN COMIENZA?", 44, TITLE_FONT, "#FFFFFF", "middle", CARD_EDGE, 8)
+    body += text(480, 116, "¿QUIÉN COMIENZA?", 44, TITLE_FONT, CARD_EDGE, "middle")
     for i in range(2):
         (nx, ny), (dx, dy) = WHO_NAMES[i], WHO_DICE[i]
         body += '<rect x="%g" y="%g" width="220" height="240" rx="20" fill="#EFE4CF" stroke="#D9C8A8" stroke-width="4"/>' % (
