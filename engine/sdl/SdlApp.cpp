@@ -1,0 +1,233 @@
+#include "engine/sdl/SdlApp.h"
+
+#include <cstdlib>
+
+#include "engine/core/Director.h"
+#include "engine/core/TextInput.h"
+#include "engine/platform/Log.h"
+
+namespace {
+constexpr int MOUSE_TOUCH_ID = 0;
+constexpr int FIRST_FINGER_ID = 1;
+constexpr int MAX_WINDOW_SIDE = 16384;
+} // namespace
+
+bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (args[i] == "--software") {
+            out.software = true;
+        } else if (args[i] == "--windowed") {
+            if (i + 1 >= args.size()) {
+                error = "--windowed needs a size such as 1280x720";
+                return false;
+            }
+            const std::string& v = args[++i];
+            char* end = nullptr;
+            long w = std::strtol(v.c_str(), &end, 10);
+            if (!end || (*end != 'x' && *end != 'X')) {
+                error = "--windowed: \"" + v + "\" is not WIDTHxHEIGHT";
+                return false;
+            }
+            char* end2 = nullptr;
+            long h = std::strtol(end + 1, &end2, 10);
+            if (!end2 || *end2 != '\0' || w < 320 || h < 200 || w > MAX_WINDOW_SIDE || h > MAX_WINDOW_SIDE) {
+                error = "--windowed: \"" + v + "\" is not a usable size (320x200 up to 16384x16384)";
+                return false;
+            }
+            out.width = static_cast<int>(w);
+            out.height = static_cast<int>(h);
+            out.fullscreen = false;
+        }
+    }
+    return true;
+}
+
+SdlApp::~SdlApp() { shutdown(); }
+
+bool SdlApp::init(const WindowOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::print("SDL could not start: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        Log::print("The window could not be created: %s", SDL_GetError());
+        return false;
+    }
+    if (!options.software) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    accelerated_ = sdl_ != nullptr;
+    if (!sdl_) {
+        if (!options.software) Log::print("No accelerated renderer (%s); drawing in software", SDL_GetError());
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl_) {
+        Log::print("No renderer at all: %s", SDL_GetError());
+        return false;
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &pixelWidth_, &pixelHeight_);
+    scale_ = ww > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(ww) : 1.0f;
+    if (!(scale_ > 0)) scale_ = 1;
+    Log::print("Window %d x %d, drawable %d x %d pixels, content scale %.2f, %s renderer", ww, wh, pixelWidth_,
+               pixelHeight_, static_cast<double>(scale_), accelerated_ ? "accelerated" : "software");
+
+    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+    text_ = std::make_unique<SdlTextRasterizer>();
+    setTextRasterizer(text_.get());
+    Director* d = Director::getInstance();
+    d->setFrameSize(pixelWidth_, pixelHeight_);
+    d->setContentScaleFactor(scale_);
+    d->setRenderer(renderer_.get());
+    // SDL turns text input on at start; the keyboard belongs to text fields only.
+    SDL_StopTextInput();
+    TextInput::getInstance()->setHostHook([](bool on) {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    });
+    return true;
+}
+
+Point SdlApp::toPixels(int windowX, int windowY) const {
+    return {static_cast<float>(windowX) * scale_, static_cast<float>(pixelHeight_) - static_cast<float>(windowY) * scale_};
+}
+
+int SdlApp::touchIdFor(SDL_FingerID finger) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    int id = FIRST_FINGER_ID;
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (auto& [f, used] : fingers_)
+            if (used == id) taken = true;
+        if (!taken) break;
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+void SdlApp::handleEvent(const SDL_Event& e) {
+    Director* d = Director::getInstance();
+    switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = true;
+        d->touchDown(MOUSE_TOUCH_ID, toPixels(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        d->touchMove(MOUSE_TOUCH_ID, toPixels(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        d->touchUp(MOUSE_TOUCH_ID, toPixels(e.button.x, e.button.y));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Point p{e.tfinger.x * static_cast<float>(pixelWidth_), (1.0f - e.tfinger.y) * static_cast<float>(pixelHeight_)};
+        int id = touchIdFor(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) d->touchDown(id, p);
+        if (e.type == SDL_FINGERMOTION) d->touchMove(id, p);
+        if (e.type == SDL_FINGERUP) {
+            d->touchUp(id, p);
+            fingers_.erase(e.tfinger.fingerId);
+        }
+        break;
+    }
+    case SDL_KEYDOWN: {
+        SDL_Keycode k = e.key.keysym.sym;
+        if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) d->keyBack();
+        if (k == SDLK_BACKSPACE) d->deleteBackward();
+        if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) d->insertText("\n");
+        break;
+    }
+    case SDL_TEXTINPUT: d->insertText(e.text.text); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        if (!minimized_) {
+            minimized_ = true;
+            mouseDown_ = false;
+            d->enterBackground();
+        }
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (minimized_) {
+            minimized_ = false;
+            d->enterForeground();
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+            minimized_ = true;
+            mouseDown_ = false;
+            d->enterBackground();
+        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) && minimized_) {
+            minimized_ = false;
+            d->enterForeground();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+            mouseDown_ = false;
+            d->getTouchDispatcher()->cancelAll();
+        }
+        break;
+    default: break;
+    }
+}
+
+bool SdlApp::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    return !quit_;
+}
+
+void SdlApp::run() {
+    Director* d = Director::getInstance();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (pumpEvents() && !d->hasEnded()) {
+        if (!d->isAnimating()) {
+            // In the background: sleep until something happens, and do not count the time.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        Uint64 start = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(start - last) / freq;
+        last = start;
+        if (dt > 0.25) dt = 0.25; // after a stall, do not jump the animations
+        d->tick(static_cast<float>(dt));
+        SDL_RenderPresent(sdl_);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+        double left = d->getAnimationInterval() - spent;
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+    }
+    if (!d->hasEnded()) {
+        d->end();
+        d->startAnimation();
+        d->tick(0);
+    }
+}
+
+void SdlApp::shutdown() {
+    Director* d = Director::getInstance();
+    if (d->getRenderer() == renderer_.get()) d->setRenderer(nullptr);
+    TextInput::getInstance()->setHostHook(nullptr);
+    if (text_ && textRasterizer() == text_.get()) setTextRasterizer(nullptr);
+    renderer_.reset();
+    text_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    sdl_ = nullptr;
+    window_ = nullptr;
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    sdlStarted_ = false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The core's Renderer on an SDL_Renderer (accelerated or software). Textures are uploaded on first
+// use and kept until the core's texture goes away. Axis-aligned quads of one colour (all of ours)
+// go through SDL_RenderCopy, which the software renderer blits fastest; anything else through
+// SDL_RenderGeometry.
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Renderer.h"
+
+class SdlRenderer : public Renderer {
+public:
+    // Not owned.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+
+    void beginFrame(int pixelWidth, int pixelHeight) override;
+    void drawQuad(const Texture2D* texture, const Quad& quad) override;
+    void pushScissor(const PixelRect& rect) override;
+    void popScissor() override;
+    void endFrame() override {}
+    void textureReleased(uint64_t id) override;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    // True when textures keep premultiplied alpha (a custom blend mode is available); the
+    // software renderer has none, so its uploads are converted to straight alpha.
+    bool premultiplied() const { return premultiplied_; }
+    size_t uploadedCount() const { return uploads_.size(); }
+
+private:
+    SDL_Texture* upload(const Texture2D* texture);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+    bool premultiplied_ = false;
+    int height_ = 0;
+    std::unordered_map<uint64_t, SDL_Texture*> uploads_;
+    std::vector<PixelRect> clips_;
+    std::vector<SDL_Vertex> scratch_;
+};
