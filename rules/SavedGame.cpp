@@ -1,6 +1,7 @@
 #include "rules/SavedGame.h"
 
 #include "account/Pack.h"
+#include "questions/PacksInPlay.h"
 #include "engine/platform/Log.h"
 #include "questions/QuizManager.h"
 #include "rules/Game.h"
@@ -10,8 +11,7 @@ namespace SavedGame {
 
 std::vector<unsigned int> packsInUse() {
     std::vector<unsigned int> packs;
-    for (int i = 1; i < Common::PACK_COUNT; ++i)
-        if (Common::Pack(i).isSelected()) packs.push_back(static_cast<unsigned int>(i));
+    for (int i : Common::selectedPacks()) packs.push_back(static_cast<unsigned int>(i));
     return packs;
 }
 
@@ -76,16 +76,10 @@ bool read(Common::ByteBuffer* in, Game& game, bool& panelFlip, std::string& prob
 }
 
 void loadRecordedPacks(const std::vector<unsigned int>& packs) {
-    QuizManager* bank = QuizManager::getInstance();
-    bank->unloadAll();
-    bank->load(QuizManager::BASE_DB, QuizManager::BASE_PRIORITY);
-    const Common::Pack full(0);
-    bank->load(full.getDB(), full.getPriority());
-    for (unsigned int index : packs) {
-        if (index == 0) continue; // pack 0 is always loaded
-        const Common::Pack pack(static_cast<int>(index));
-        bank->load(pack.getDB(), pack.getPriority());
-    }
+    std::vector<int> listed;
+    for (unsigned int index : packs)
+        if (index != 0) listed.push_back(static_cast<int>(index)); // pack 0 is always loaded
+    Common::loadRecordedPacks(listed);
 }
 
 bool resume(bool multi, Game& game, bool& panelFlip) {
