@@ -20,30 +20,44 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [id, t] : uploads_) SDL_DestroyTexture(t);
+    for (auto& [id, t] : uploads_)
+        if (t) SDL_DestroyTexture(t);
+    for (auto& v : variants_)
+        if (v.texture) SDL_DestroyTexture(v.texture);
 }
 
 void SdlRenderer::textureReleased(uint64_t id) {
+    for (auto v = variants_.begin(); v != variants_.end();) {
+        if (v->id != id) {
+            ++v;
+            continue;
+        }
+        if (v->texture) SDL_DestroyTexture(v->texture);
+        v = variants_.erase(v);
+    }
     auto it = uploads_.find(id);
     if (it == uploads_.end()) return;
-    SDL_DestroyTexture(it->second);
+    if (it->second) SDL_DestroyTexture(it->second);
     uploads_.erase(it);
 }
 
-SDL_Texture* SdlRenderer::upload(const Texture2D* texture) {
-    auto it = uploads_.find(texture->id());
-    if (it != uploads_.end()) return it->second;
-    const Image& img = texture->image();
+SDL_Texture* SdlRenderer::createArgb(const Image& img, const Color4B& c) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!t) {
         Log::print("SDL texture of %d x %d failed: %s", img.width, img.height, SDL_GetError());
-        uploads_[texture->id()] = nullptr; // do not retry every frame
         return nullptr;
     }
+    const bool plain = c == Color4B(255, 255, 255, 255);
     std::vector<uint32_t> argb(static_cast<size_t>(img.width) * img.height);
     for (size_t i = 0; i < argb.size(); ++i) {
         const uint8_t* p = &img.pixels[i * 4];
         uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
+        if (!plain) { // premultiplied: tint the colour, fade every channel
+            r = r * c.r / 255 * c.a / 255;
+            g = g * c.g / 255 * c.a / 255;
+            b = b * c.b / 255 * c.a / 255;
+            a = a * c.a / 255;
+        }
         if (!premultiplied_ && a != 0 && a != 255) {
             r = std::min(255u, (r * 255 + a / 2) / a);
             g = std::min(255u, (g * 255 + a / 2) / a);
@@ -54,8 +68,34 @@ SDL_Texture* SdlRenderer::upload(const Texture2D* texture) {
     SDL_UpdateTexture(t, nullptr, argb.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, blend_);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    uploads_[texture->id()] = t;
     ++EngineStats::get().textureUploads;
+    return t;
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture2D* texture) {
+    auto it = uploads_.find(texture->id());
+    if (it != uploads_.end()) return it->second;
+    SDL_Texture* t = createArgb(texture->image(), Color4B(255, 255, 255, 255));
+    uploads_[texture->id()] = t; // a failure stays null: no retry every frame
+    return t;
+}
+
+SDL_Texture* SdlRenderer::modulated(const Texture2D* texture, const Color4B& c) {
+    uint32_t key = (static_cast<uint32_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a;
+    for (auto& v : variants_) {
+        if (v.id == texture->id() && v.rgba == key) {
+            v.lastUsed = frame_;
+            return v.texture;
+        }
+    }
+    if (variants_.size() >= MAX_VARIANTS) {
+        auto oldest = std::min_element(variants_.begin(), variants_.end(),
+                                       [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
+        if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+        variants_.erase(oldest);
+    }
+    SDL_Texture* t = createArgb(texture->image(), c);
+    variants_.push_back(Variant{texture->id(), key, t, frame_});
     return t;
 }
 
@@ -63,6 +103,7 @@ void SdlRenderer::beginFrame(int, int pixelHeight) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     height_ = h > 0 ? h : pixelHeight;
+    ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -97,15 +138,28 @@ void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
                      static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
         if (src.w <= 0 || src.h <= 0) return;
+        // A picture drawn at (nearly) its own size is drawn pixel for pixel: crisp, and the software
+        // renderer's unscaled blit is several times faster than its scaled one.
+        if (std::fabs(dst.w - src.w) < 1.0f && std::fabs(dst.h - src.h) < 1.0f) {
+            dst.x = std::round(dst.x + (dst.w - src.w) / 2);
+            dst.y = std::round(dst.y + (dst.h - src.h) / 2);
+            dst.w = static_cast<float>(src.w);
+            dst.h = static_cast<float>(src.h);
+        }
         if (premultiplied_) {
             SDL_SetTextureColorMod(t, static_cast<Uint8>(c.r * c.a / 255), static_cast<Uint8>(c.g * c.a / 255),
                                    static_cast<Uint8>(c.b * c.a / 255));
-        } else {
-            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(t, c.a);
+        } else if (!(c == Color4B(255, 255, 255, 255))) {
+            t = modulated(texture, c);
+            if (!t) return;
         }
-        SDL_SetTextureAlphaMod(t, c.a);
         int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        // The plain copy is the software renderer's fast path; the flipping one makes temporaries.
+        if (flip == 0)
+            SDL_RenderCopyF(renderer_, t, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Image.h"
 #include "engine/core/Renderer.h"
 
 class SdlRenderer : public Renderer {
@@ -27,10 +28,14 @@ public:
     // True when textures keep premultiplied alpha (a custom blend mode is available); the
     // software renderer has none, so its uploads are converted to straight alpha.
     bool premultiplied() const { return premultiplied_; }
-    size_t uploadedCount() const { return uploads_.size(); }
+    size_t uploadedCount() const { return uploads_.size() + variants_.size(); }
 
 private:
     SDL_Texture* upload(const Texture2D* texture);
+    // Software only: a copy of the texture with tint and opacity baked in. SDL's software blitter
+    // is several times slower when it has to modulate, so tinted or faded pictures keep a variant.
+    SDL_Texture* modulated(const Texture2D* texture, const Color4B& color);
+    SDL_Texture* createArgb(const Image& img, const Color4B& color);
     void applyClip();
 
     SDL_Renderer* renderer_;
@@ -38,6 +43,15 @@ private:
     bool premultiplied_ = false;
     int height_ = 0;
     std::unordered_map<uint64_t, SDL_Texture*> uploads_;
+    struct Variant {
+        uint64_t id;
+        uint32_t rgba;
+        SDL_Texture* texture;
+        uint64_t lastUsed;
+    };
+    std::vector<Variant> variants_;
+    uint64_t frame_ = 0;
+    static constexpr size_t MAX_VARIANTS = 96;
     std::vector<PixelRect> clips_;
     std::vector<SDL_Vertex> scratch_;
 };

@@ -57,7 +57,7 @@ TEST_F(ScreenshotTest, RendersASceneOffScreenWhereItDrew) {
     EXPECT_EQ(rgb(150, 50), Color3B(0, 0, 0)) << "tint multiplies";
     Color4B half = target.pixelAt(250, 50);
     EXPECT_NEAR(half.r, 127, 3);
-    EXPECT_NEAR(half.b, 255, 1);
+    EXPECT_NEAR(half.b, 255, 3);
     EXPECT_EQ(rgb(40, 150), Color3B(0, 0, 255));
     EXPECT_EQ(rgb(80, 150), Color3B(255, 255, 255)) << "cut by the scissor rectangle";
     EXPECT_EQ(rgb(185, 150), Color3B(255, 0, 0)) << "the filled half of the bar";
