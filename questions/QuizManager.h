@@ -16,6 +16,7 @@ class QuizManager {
 public:
     class QuizQuestion {
     public:
+        QuizQuestion() { answers.reserve(3); } // every question has two or three: one allocation
         bool isRight(unsigned int index) const { return index == rightAnswer; }
         unsigned int getRightAnswer() const { return rightAnswer; }
         unsigned int getAnswerCount() const { return static_cast<unsigned int>(answers.size()); }
