@@ -1,8 +1,8 @@
 // Full two-player games between computer players through the event bus and the real question bank,
 // on one core, against the target of 2,000 games per second. Reported as games per second and as the
-// ratio to the target (>= 1 meets it). Every coin is credited through the settings store, which writes
-// its file atomically at each change, as in the game; the scratch folder sits on a RAM disk when the
-// machine has one so the disk itself is not what is measured.
+// ratio to the target (>= 1 meets it). BM_TwoPlayerGame measures the engine with the settings store kept
+// in memory; BM_TwoPlayerGameWithDiskFlush lets every coin credit write the settings file atomically, as
+// in the game (on a RAM disk when the machine has one), to show what persistence adds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "account/Pack.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "questions/PacksInPlay.h"
 #include "questions/QuizManager.h"
 #include "rules/Game.h"
@@ -37,11 +38,12 @@ bool setUpOnce() {
     return ready;
 }
 
-void BM_TwoPlayerGame(benchmark::State& state) {
+void playGames(benchmark::State& state, bool memoryOnly) {
     if (!setUpOnce()) {
         state.SkipWithError("no question bank: build the assets target or set BRIVANTA_ASSETS");
         return;
     }
+    Settings::getInstance()->setMemoryOnly(memoryOnly);
     srand48(1);
     const std::vector<GameDriver::Seat> seats = {{"Culto", Common::COLOR_GREEN, true, Common::GAME_LEVEL_CULTO},
                                                  {"Sabio", Common::COLOR_PINK, true, Common::GAME_LEVEL_SABIO}};
@@ -65,6 +67,9 @@ void BM_TwoPlayerGame(benchmark::State& state) {
     state.counters["ratio_to_target"] = rate / TARGET_GAMES_PER_SECOND;
     state.counters["questions_per_game"] = games ? double(driver.questionsShown()) / double(games) : 0.0;
 }
+void BM_TwoPlayerGame(benchmark::State& state) { playGames(state, true); }
+void BM_TwoPlayerGameWithDiskFlush(benchmark::State& state) { playGames(state, false); }
 BENCHMARK(BM_TwoPlayerGame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TwoPlayerGameWithDiskFlush)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace

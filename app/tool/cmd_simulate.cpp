@@ -14,6 +14,7 @@
 #include "app/tool/ToolCommand.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
 #include "questions/PacksInPlay.h"
 #include "questions/QuizManager.h"
 #include "rules/ComputerPlayer.h"
@@ -82,6 +83,8 @@ int run(const ToolArgs& args) {
     Files::setWritableDir(scratch);
 
     Log::setQuiet(true);
+    // The scratch folder is thrown away: keep the coins of the simulated player one in memory.
+    Settings::getInstance()->setMemoryOnly(true);
     srand48(seed);
     Common::makeAllPacksAvailable();
     Common::loadPacksInPlay();

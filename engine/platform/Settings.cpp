@@ -39,6 +39,16 @@ void Settings::resetForTests() {
 
 Settings::Settings() { loadFromDisk(); }
 
+void Settings::setMemoryOnly(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    memoryOnly_ = on;
+}
+
+bool Settings::isMemoryOnly() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return memoryOnly_;
+}
+
 bool Settings::parse(const std::string& text, Map& out, std::string& error) {
     out.clear();
     rapidjson::Document doc;
@@ -213,6 +223,10 @@ void Settings::remove(const std::string& key) {
 bool Settings::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!dirty_) return true;
+    if (memoryOnly_) {
+        dirty_ = false;
+        return true;
+    }
     const std::string main = Files::writablePath(FILE_NAME);
     const std::string lastGood = Files::writablePath(LAST_GOOD_NAME);
     std::string text = serialize(values_);

@@ -33,6 +33,11 @@ public:
     // Writes the store when it changed since the last flush; false (and a log line) if it could not.
     bool flush();
 
+    // A store that no longer writes to the disk: flush only marks it clean.
+    // For simulations and benchmarks, whose values are thrown away and which must not measure the disk.
+    void setMemoryOnly(bool on);
+    bool isMemoryOnly() const;
+
     using Value = std::variant<bool, int, float, std::string>;
     using Map = std::map<std::string, Value>;
 
@@ -50,4 +55,5 @@ private:
     Map values_;
     std::string lastGoodText_; // the bytes of the file now on disk, when it is known to be good
     bool dirty_ = false;
+    bool memoryOnly_ = false;
 };

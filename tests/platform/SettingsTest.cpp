@@ -91,6 +91,17 @@ TEST_F(SettingsTest, UnflushedChangesAreNotOnDisk) {
     EXPECT_EQ(restart()->getString("VirtualCurrency", ""), "10");
 }
 
+TEST_F(SettingsTest, MemoryOnlyStoreKeepsValuesButLeavesTheFileAlone) {
+    Settings* s = Settings::getInstance();
+    s->setString("VirtualCurrency", "10");
+    ASSERT_TRUE(s->flush());
+    s->setMemoryOnly(true);
+    s->setString("VirtualCurrency", "20");
+    EXPECT_TRUE(s->flush());
+    EXPECT_EQ(s->getString("VirtualCurrency", ""), "20");
+    EXPECT_EQ(restart()->getString("VirtualCurrency", ""), "10");
+}
+
 TEST_F(SettingsTest, EachFlushKeepsThePreviousFileAsLastGoodCopy) {
     Settings* s = Settings::getInstance();
     s->setString("VirtualCurrency", "1");
