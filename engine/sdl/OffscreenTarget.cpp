@@ -25,7 +25,7 @@ bool OffscreenTarget::create(int width, int height) {
         Log::print("Off-screen target: no software renderer: %s", SDL_GetError());
         return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, surface_);
     return true;
 }
 

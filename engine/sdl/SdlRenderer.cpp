@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/EngineStats.h"
 #include "engine/core/Texture2D.h"
 #include "engine/platform/Log.h"
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer) {
+    if (target && target->format->format == SDL_PIXELFORMAT_ARGB8888) target_ = target;
     SDL_BlendMode pm = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                   SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                                   SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -27,12 +29,21 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::textureReleased(uint64_t id) {
+    for (auto d = direct_.begin(); d != direct_.end();) {
+        if (d->id != id) {
+            ++d;
+            continue;
+        }
+        directBytes_ -= d->pixels.argb.size() * 4;
+        d = direct_.erase(d);
+    }
     for (auto v = variants_.begin(); v != variants_.end();) {
         if (v->id != id) {
             ++v;
             continue;
         }
         if (v->texture) SDL_DestroyTexture(v->texture);
+        variantBytes_ -= v->bytes;
         v = variants_.erase(v);
     }
     auto it = uploads_.find(id);
@@ -88,15 +99,126 @@ SDL_Texture* SdlRenderer::modulated(const Texture2D* texture, const Color4B& c) 
             return v.texture;
         }
     }
-    if (variants_.size() >= MAX_VARIANTS) {
+    const size_t bytes = static_cast<size_t>(texture->pixelsWide()) * texture->pixelsHigh() * 4;
+    while (!variants_.empty() && (variants_.size() >= MAX_VARIANTS || variantBytes_ + bytes > MAX_VARIANT_BYTES)) {
         auto oldest = std::min_element(variants_.begin(), variants_.end(),
-                                       [](const Variant& a, const Variant& b) { return a.lastUsed < b.lastUsed; });
+                                       [](const Variant& x, const Variant& y) { return x.lastUsed < y.lastUsed; });
         if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+        variantBytes_ -= oldest->bytes;
         variants_.erase(oldest);
     }
     SDL_Texture* t = createArgb(texture->image(), c);
-    variants_.push_back(Variant{texture->id(), key, t, frame_});
+    variants_.push_back(Variant{texture->id(), key, t, frame_, bytes});
+    variantBytes_ += bytes;
     return t;
+}
+
+const SdlRenderer::Pixels* SdlRenderer::directPixels(const Texture2D* texture, const Color4B& c) {
+    uint32_t key = (static_cast<uint32_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a;
+    for (auto& d : direct_) {
+        if (d.id == texture->id() && d.rgba == key) {
+            d.lastUsed = frame_;
+            return &d.pixels;
+        }
+    }
+    const Image& img = texture->image();
+    const size_t bytes = static_cast<size_t>(img.width) * img.height * 4;
+    while (!direct_.empty() && (direct_.size() >= 4 * MAX_VARIANTS || directBytes_ + bytes > 2 * MAX_VARIANT_BYTES)) {
+        auto oldest = std::min_element(direct_.begin(), direct_.end(),
+                                       [](const DirectEntry& x, const DirectEntry& y) { return x.lastUsed < y.lastUsed; });
+        directBytes_ -= oldest->pixels.argb.size() * 4;
+        direct_.erase(oldest);
+    }
+    DirectEntry e{texture->id(), key, {}, frame_};
+    e.pixels.width = img.width;
+    e.pixels.height = img.height;
+    e.pixels.argb.resize(static_cast<size_t>(img.width) * img.height);
+    const bool plain = c == Color4B(255, 255, 255, 255);
+    for (size_t i = 0; i < e.pixels.argb.size(); ++i) {
+        const uint8_t* p = &img.pixels[i * 4];
+        uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
+        if (!plain) {
+            r = r * c.r / 255 * c.a / 255;
+            g = g * c.g / 255 * c.a / 255;
+            b = b * c.b / 255 * c.a / 255;
+            a = a * c.a / 255;
+        }
+        e.pixels.argb[i] = (a << 24) | (std::min(r, a) << 16) | (std::min(g, a) << 8) | std::min(b, a);
+    }
+    Pixels& px = e.pixels;
+    px.rowRuns.reserve(static_cast<size_t>(px.height) + 1);
+    for (int y = 0; y < px.height; ++y) {
+        px.rowRuns.push_back(px.runs.size());
+        const uint32_t* row = &px.argb[static_cast<size_t>(y) * px.width];
+        int x = 0;
+        while (x < px.width) {
+            uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            bool opaque = a == 255;
+            int start = x;
+            while (x < px.width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
+            px.runs.push_back(Run{start, x - start, opaque});
+        }
+    }
+    px.rowRuns.push_back(px.runs.size());
+    ++EngineStats::get().textureUploads;
+    directBytes_ += bytes;
+    direct_.push_back(std::move(e));
+    return &direct_.back().pixels;
+}
+
+// Premultiplied "over" into the target surface, two channels at a time.
+void SdlRenderer::blitDirect(const Pixels& src, const SDL_Rect& from, int toX, int toY) {
+    SDL_Rect area{0, 0, target_->w, target_->h};
+    if (!clips_.empty()) {
+        const PixelRect& c = clips_.back();
+        SDL_Rect clip{c.x, height_ - (c.y + c.height), c.width, c.height};
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&area, &clip, &both)) return;
+        area = both;
+    }
+    int x0 = std::max(toX, area.x), y0 = std::max(toY, area.y);
+    int x1 = std::min(toX + from.w, area.x + area.w), y1 = std::min(toY + from.h, area.y + area.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (pendingSdl_) {
+        SDL_RenderFlush(renderer_);
+        pendingSdl_ = false;
+    }
+    for (int y = y0; y < y1; ++y) {
+        const int sy = from.y + y - toY;
+        const uint32_t* srow = &src.argb[static_cast<size_t>(sy) * src.width];
+        uint32_t* drow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+        for (size_t r = src.rowRuns[static_cast<size_t>(sy)]; r < src.rowRuns[static_cast<size_t>(sy) + 1]; ++r) {
+            const Run& run = src.runs[r];
+            // The run's span on the target, cut to the visible part and to the part of the source asked for.
+            int a0 = std::max(run.x, from.x), a1 = std::min(run.x + run.length, from.x + from.w);
+            int dx0 = std::max(toX + a0 - from.x, x0), dx1 = std::min(toX + a1 - from.x, x1);
+            if (dx0 >= dx1) continue;
+            const uint32_t* sp = srow + (dx0 - toX + from.x);
+            uint32_t* dp = drow + dx0;
+            int n = dx1 - dx0;
+            if (run.opaque) {
+                std::memcpy(dp, sp, static_cast<size_t>(n) * 4);
+                continue;
+            }
+            for (int i = 0; i < n; ++i) {
+                uint32_t spx = sp[i], inv = 255 - (spx >> 24), dpx = dp[i];
+                uint32_t rb = (dpx & 0x00FF00FFu) * inv + 0x00800080u;
+                rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                uint32_t ag = ((dpx >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+                ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+                dp[i] = spx + (rb | ag);
+            }
+        }
+    }
+}
+
+void SdlRenderer::endFrame() {
+    SDL_RenderFlush(renderer_);
+    pendingSdl_ = false;
 }
 
 void SdlRenderer::beginFrame(int, int pixelHeight) {
@@ -109,6 +231,7 @@ void SdlRenderer::beginFrame(int, int pixelHeight) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    queued();
 }
 
 void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
@@ -116,17 +239,17 @@ void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
     const Color4B& c = q.bl.color;
     bool uniform = c == q.br.color && c == q.tl.color && c == q.tr.color;
     bool axis = q.bl.y == q.br.y && q.tl.y == q.tr.y && q.bl.x == q.tl.x && q.br.x == q.tr.x;
-    SDL_Texture* t = texture ? upload(texture) : nullptr;
-    if (texture && !t) return;
+    if (texture && (texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0)) return;
 
     if (uniform && axis) {
         float x0 = std::min(q.bl.x, q.br.x), x1 = std::max(q.bl.x, q.br.x);
         float y0 = std::min(q.bl.y, q.tl.y), y1 = std::max(q.bl.y, q.tl.y);
         SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
-        if (!t) {
+        if (!texture) {
             SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &dst);
+            queued();
             return;
         }
         int tw = texture->pixelsWide(), th = texture->pixelsHigh();
@@ -146,6 +269,14 @@ void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
             dst.w = static_cast<float>(src.w);
             dst.h = static_cast<float>(src.h);
         }
+        int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        if (target_ && flip == 0 && dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h)) {
+            if (const Pixels* px = directPixels(texture, c))
+                blitDirect(*px, src, static_cast<int>(dst.x), static_cast<int>(dst.y));
+            return;
+        }
+        SDL_Texture* t = upload(texture);
+        if (!t) return;
         if (premultiplied_) {
             SDL_SetTextureColorMod(t, static_cast<Uint8>(c.r * c.a / 255), static_cast<Uint8>(c.g * c.a / 255),
                                    static_cast<Uint8>(c.b * c.a / 255));
@@ -154,15 +285,17 @@ void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
             t = modulated(texture, c);
             if (!t) return;
         }
-        int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
         // The plain copy is the software renderer's fast path; the flipping one makes temporaries.
         if (flip == 0)
             SDL_RenderCopyF(renderer_, t, &src, &dst);
         else
             SDL_RenderCopyExF(renderer_, t, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        queued();
         return;
     }
 
+    SDL_Texture* t = texture ? upload(texture) : nullptr;
+    if (texture && !t) return;
     auto vert = [&](const Vertex& v) {
         SDL_Vertex s;
         s.position = {v.x, static_cast<float>(height_) - v.y};
@@ -181,6 +314,7 @@ void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(renderer_, t, scratch_.data(), 4, indices, 6);
+    queued();
 }
 
 void SdlRenderer::applyClip() {

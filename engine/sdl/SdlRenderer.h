@@ -13,15 +13,16 @@
 
 class SdlRenderer : public Renderer {
 public:
-    // Not owned.
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // Not owned. With the surface a software renderer draws into, pictures shown pixel for pixel
+    // are blended straight into it, which is several times faster than SDL's own blitter.
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer() override;
 
     void beginFrame(int pixelWidth, int pixelHeight) override;
     void drawQuad(const Texture2D* texture, const Quad& quad) override;
     void pushScissor(const PixelRect& rect) override;
     void popScissor() override;
-    void endFrame() override {}
+    void endFrame() override;
     void textureReleased(uint64_t id) override;
 
     SDL_Renderer* sdl() const { return renderer_; }
@@ -37,6 +38,20 @@ private:
     SDL_Texture* modulated(const Texture2D* texture, const Color4B& color);
     SDL_Texture* createArgb(const Image& img, const Color4B& color);
     void applyClip();
+    // Spans of a row that are all opaque or all partly transparent; fully clear pixels are skipped.
+    struct Run {
+        int x, length;
+        bool opaque;
+    };
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<uint32_t> argb; // premultiplied
+        std::vector<Run> runs;
+        std::vector<size_t> rowRuns; // runs of row y: [rowRuns[y], rowRuns[y + 1])
+    };
+    const Pixels* directPixels(const Texture2D* texture, const Color4B& color);
+    void blitDirect(const Pixels& src, const SDL_Rect& from, int toX, int toY);
+    void queued() { pendingSdl_ = true; }
 
     SDL_Renderer* renderer_;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
@@ -48,10 +63,24 @@ private:
         uint32_t rgba;
         SDL_Texture* texture;
         uint64_t lastUsed;
+        size_t bytes;
     };
     std::vector<Variant> variants_;
+    size_t variantBytes_ = 0;
     uint64_t frame_ = 0;
+    // A fading full-screen picture makes a variant per frame; the oldest go first.
     static constexpr size_t MAX_VARIANTS = 96;
+    static constexpr size_t MAX_VARIANT_BYTES = 48u << 20;
     std::vector<PixelRect> clips_;
     std::vector<SDL_Vertex> scratch_;
+    SDL_Surface* target_ = nullptr;
+    bool pendingSdl_ = false;
+    struct DirectEntry {
+        uint64_t id;
+        uint32_t rgba;
+        Pixels pixels;
+        uint64_t lastUsed;
+    };
+    std::vector<DirectEntry> direct_;
+    size_t directBytes_ = 0;
 };
