@@ -4,6 +4,10 @@ set(BRIVANTA_MODULES "" CACHE INTERNAL "")
 
 function(brivanta_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # rapidjson's member iterators trip clang's C++20 reversed-operator check inside its own headers.
+    target_compile_options(${target} PRIVATE -Wno-ambiguous-reversed-operator)
+  endif()
   if(BRIVANTA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
