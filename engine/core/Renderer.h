@@ -24,6 +24,14 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0; // window pixels, origin lower left
 };
 
+// The overlap of two rectangles; empty (zero width or height) when they do not meet.
+inline PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    int x1 = (a.x + a.width) < (b.x + b.width) ? a.x + a.width : b.x + b.width;
+    int y1 = (a.y + a.height) < (b.y + b.height) ? a.y + a.height : b.y + b.height;
+    return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+}
+
 class Renderer {
 public:
     Renderer();

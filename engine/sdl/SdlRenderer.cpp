@@ -329,14 +329,7 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::pushScissor(const PixelRect& rect) {
-    PixelRect r = rect;
-    if (!clips_.empty()) {
-        const PixelRect& o = clips_.back();
-        int x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
-        int x1 = std::min(r.x + r.width, o.x + o.width), y1 = std::min(r.y + r.height, o.y + o.height);
-        r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    }
-    clips_.push_back(r);
+    clips_.push_back(clips_.empty() ? rect : intersect(rect, clips_.back()));
     applyClip();
 }
 
