@@ -1,0 +1,250 @@
+#include "tools/questions/QuestionLint.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cstdio>
+#include <set>
+#include <unordered_map>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/JsonUtil.h"
+#include "questions/QuestionDatabase.h"
+#include "questions/QuizManager.h"
+#include "tools/questions/QuestionText.h"
+#include "tools/questions/SpellCheck.h"
+#include "tools/questions/TextFit.h"
+
+namespace QuestionLint {
+
+const char* const CATEGORY_NAMES[Common::CATEGORY_COUNT] = {"deportes", "naturaleza", "geografia",
+                                                            "espectaculos", "artes", "cambalache"};
+
+namespace {
+
+constexpr size_t EXCERPT_CHARS = 60;
+
+const char* categoryName(int c) { return Common::isCategory(c) ? CATEGORY_NAMES[c] : "?"; }
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+struct Place {
+    std::string database;
+    int category;
+    int index;
+};
+
+std::string placeName(const Place& p) {
+    return p.database + " " + categoryName(p.category) + " #" + std::to_string(p.index);
+}
+
+std::string answerName(unsigned int a) { return "answer " + std::to_string(a + 1); }
+
+class Checker {
+public:
+    Checker(const Checks& checks, Report& report) : checks_(checks), report_(report) {}
+
+    void database(const Database& db) {
+        Counts counts;
+        counts.database = db.id;
+        if (!db.readError.empty()) {
+            fault(db.id, -1, -1, {}, db.readError);
+            report_.counts.push_back(counts);
+            return;
+        }
+        QuestionDatabase::Result parsed = QuestionDatabase::parse(std::string(db.bytes));
+        if (!parsed.parsed()) {
+            fault(db.id, -1, -1, {}, "not a question database: " + parsed.error);
+            report_.counts.push_back(counts);
+            return;
+        }
+        counts.read = true;
+        for (const auto& f : parsed.faults) fault(db.id, f.category, f.index, {}, f.problem);
+        // The parser keeps only sound questions; their positions in the file come from the skipped ones.
+        std::array<std::set<int>, Common::CATEGORY_COUNT> skipped;
+        for (const auto& f : parsed.faults)
+            if (Common::isCategory(f.category) && f.index >= 0) skipped[static_cast<size_t>(f.category)].insert(f.index);
+        for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+            const auto& list = parsed.questions[static_cast<size_t>(c)];
+            counts.perCategory[static_cast<size_t>(c)] = list.size();
+            int index = 0;
+            for (const auto& q : list) {
+                while (skipped[static_cast<size_t>(c)].count(index)) ++index;
+                question(db.id, c, index, *q);
+                ++index;
+            }
+        }
+        if (parsed.questionCount() == 0) fault(db.id, -1, -1, {}, "the database has no usable question");
+        report_.counts.push_back(counts);
+    }
+
+private:
+    void fault(const std::string& db, int c, int i, const std::string& text, std::string problem) {
+        report_.faults.push_back({db, c, i, text.empty() ? text : QuestionText::excerpt(text, EXCERPT_CHARS),
+                                  std::move(problem)});
+    }
+
+    void question(const std::string& db, int c, int i, const QuizManager::QuizQuestion& q) {
+        const std::string& text = q.getQuestion();
+        auto report = [&](std::string problem) { fault(db, c, i, text, std::move(problem)); };
+        if (QuestionText::isBlank(text)) {
+            report("empty question");
+        } else {
+            std::string key = QuestionText::compareKey(text);
+            auto [it, fresh] = seen_.emplace(key, Place{db, c, i});
+            if (!fresh) report("the same question as " + placeName(it->second));
+        }
+
+        std::vector<std::string> optionKeys;
+        for (unsigned int a = 0; a < q.getAnswerCount(); ++a) {
+            const std::string& answer = q.getAnswer(a);
+            if (QuestionText::isBlank(answer)) {
+                report(answerName(a) + " is blank");
+                continue;
+            }
+            std::string key = QuestionText::optionKey(answer);
+            bool repeated = false;
+            for (const auto& k : optionKeys) repeated = repeated || k == key;
+            if (repeated) report("duplicate option " + quoted(answer));
+            optionKeys.push_back(std::move(key));
+        }
+
+        if (checks_.question && !QuestionText::isBlank(text)) {
+            TextFit::Result r = checks_.question->measure(text);
+            if (r.wordTooWide) report("the word " + quoted(r.wideWord) + " is wider than the question box");
+            else if (!r.fits)
+                report("the question takes " + std::to_string(r.lines) + " lines; its box holds " +
+                       std::to_string(r.maxLines));
+        }
+        if (checks_.answer) {
+            for (unsigned int a = 0; a < q.getAnswerCount(); ++a) {
+                TextFit::Result r = checks_.answer->measure(q.getAnswer(a));
+                if (r.wordTooWide)
+                    report("the word " + quoted(r.wideWord) + " of " + answerName(a) + " is wider than the answer box");
+                else if (!r.fits)
+                    report(answerName(a) + " " + quoted(q.getAnswer(a)) + " takes " + std::to_string(r.lines) +
+                           " lines; its box holds " + std::to_string(r.maxLines));
+            }
+        }
+
+        if (checks_.spelling) {
+            for (const auto& w : checks_.spelling->unknownWords(text)) report("unknown word " + quoted(w) + " in the question");
+            for (unsigned int a = 0; a < q.getAnswerCount(); ++a)
+                for (const auto& w : checks_.spelling->unknownWords(q.getAnswer(a)))
+                    report("unknown word " + quoted(w) + " in " + answerName(a));
+        }
+    }
+
+    const Checks& checks_;
+    Report& report_;
+    std::unordered_map<std::string, Place> seen_;
+};
+
+} // namespace
+
+std::string Fault::line() const {
+    std::string s = database;
+    if (category >= 0) s += std::string(" ") + categoryName(category);
+    if (index >= 0) s += " #" + std::to_string(index);
+    if (!question.empty()) s += " " + quoted(question);
+    return s + ": " + problem;
+}
+
+size_t Counts::total() const {
+    size_t n = 0;
+    for (size_t c : perCategory) n += c;
+    return n;
+}
+
+Package readPackage() {
+    Package package;
+    const char* index = QuizManager::INDEX_FILE;
+    auto indexFault = [&](std::string problem) { package.faults.push_back({index, -1, -1, {}, std::move(problem)}); };
+    std::string text;
+    if (!Files::readFile(Files::packagePath(index), text)) {
+        indexFault("cannot be read from the package " + Files::packageDir());
+        return package;
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        indexFault(std::string("does not parse: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " (offset " +
+                   std::to_string(doc.GetErrorOffset()) + ")");
+        return package;
+    }
+    if (!doc.IsArray()) {
+        indexFault("the top level is not an array");
+        return package;
+    }
+    std::set<std::string> ids;
+    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
+        const std::string entryName = "entry " + std::to_string(i);
+        auto str = [&](const char* key, std::string& out) {
+            const rapidjson::Value* v = JsonUtil::findMember(doc[i], key);
+            if (!v) {
+                indexFault(entryName + " lacks \"" + key + "\"");
+                return false;
+            }
+            if (!v->IsString()) {
+                indexFault(entryName + ": \"" + key + "\" is not a string");
+                return false;
+            }
+            out.assign(v->GetString(), v->GetStringLength());
+            return true;
+        };
+        if (!doc[i].IsObject()) {
+            indexFault(entryName + " is not an object");
+            continue;
+        }
+        Database db;
+        std::string path;
+        bool complete = str("id", db.id);
+        complete = str("name", db.name) && complete;
+        complete = str("path", path) && complete;
+        if (!complete) continue;
+        if (!Files::isPlainName(db.id)) {
+            indexFault(entryName + " has the unusable identifier " + quoted(db.id));
+            continue;
+        }
+        if (!ids.insert(db.id).second) {
+            indexFault(entryName + " lists " + db.id + " a second time");
+            continue;
+        }
+        const std::string zip = Files::packagePath(path);
+        if (zip.empty()) db.readError = "the path " + quoted(path) + " does not lie inside the package";
+        else if (!Files::isValidFile(zip)) db.readError = "the database file " + path + " is missing";
+        else if (!Files::readZipEntry(zip, db.id + ".json", db.bytes))
+            db.readError = "the database file " + path + " has no readable entry " + db.id + ".json";
+        package.databases.push_back(std::move(db));
+    }
+    return package;
+}
+
+Report lint(const std::vector<Database>& databases, const Checks& checks) {
+    Report report;
+    Checker checker(checks, report);
+    for (const auto& db : databases) checker.database(db);
+    return report;
+}
+
+std::string summaryLine(const std::vector<Counts>& counts, size_t faults) {
+    std::string s = "questions per category (";
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) s += std::string(c ? "/" : "") + CATEGORY_NAMES[c];
+    s += "):";
+    size_t total = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        s += (i ? ", " : " ") + counts[i].database + " ";
+        if (!counts[i].read) {
+            s += "unread";
+            continue;
+        }
+        for (int c = 0; c < Common::CATEGORY_COUNT; ++c)
+            s += (c ? "/" : "") + std::to_string(counts[i].perCategory[static_cast<size_t>(c)]);
+        total += counts[i].total();
+    }
+    s += "; " + std::to_string(counts.size()) + " databases, " + std::to_string(total) + " questions, " +
+         std::to_string(faults) + (faults == 1 ? " fault" : " faults");
+    return s;
+}
+
+} // namespace QuestionLint
