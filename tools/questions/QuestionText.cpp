@@ -33,8 +33,9 @@ static_assert(LATIN_EXT_A_BASE.size() == 0x80);
 const char* latin1Base(char32_t cp) {
     static const char* const table[] = {
         "ss", "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", // U+00DF..U+00EE
-        "i",  "d", "n", "o", "o", "o", "o", "",   "o", "u", "u", "u", "u", "y", "th", "y", // U+00EF..U+00FF
+        "i",  "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y", // U+00EF..U+00FF
     };
+    static_assert(sizeof table / sizeof table[0] == 0xFF - 0xDF + 1);
     return cp >= 0xDF && cp <= 0xFF ? table[cp - 0xDF] : "";
 }
 
@@ -52,6 +53,8 @@ void appendFolded(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(cp));
     } else if (cp >= 0xDF && cp <= 0xFF && *latin1Base(cp)) {
         out += latin1Base(cp);
+    } else if (cp == 0x133 || cp == 0x153) {
+        out += cp == 0x133 ? "ij" : "oe";
     } else if (cp >= 0x100 && cp <= 0x17F) {
         out.push_back(LATIN_EXT_A_BASE[cp - 0x100]);
     } else {
