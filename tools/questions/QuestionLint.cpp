@@ -232,6 +232,7 @@ std::string summaryLine(const std::vector<Counts>& counts, size_t faults) {
     for (int c = 0; c < Common::CATEGORY_COUNT; ++c) s += std::string(c ? "/" : "") + CATEGORY_NAMES[c];
     s += "):";
     size_t total = 0;
+    if (counts.empty()) s += " none";
     for (size_t i = 0; i < counts.size(); ++i) {
         s += (i ? ", " : " ") + counts[i].database + " ";
         if (!counts[i].read) {
