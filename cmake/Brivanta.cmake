@@ -1,6 +1,7 @@
 # Shared build helpers. Every folder owns its CMakeLists.txt and calls these.
 
 set(BRIVANTA_MODULES "" CACHE INTERNAL "")
+set(BRIVANTA_TOOL_MODULES "" CACHE INTERNAL "")
 
 function(brivanta_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wno-unused-parameter)
@@ -13,10 +14,11 @@ function(brivanta_warnings target)
   endif()
 endfunction()
 
-# brivanta_module(NAME <name> [DEPS ...]): a static library brivanta_<name> from every .cpp under the
-# calling folder. Includes are written from the repository root ("engine/core/Node.h").
+# brivanta_module(NAME <name> [TOOL] [DEPS ...]): a static library brivanta_<name> from every .cpp under
+# the calling folder. Includes are written from the repository root ("engine/core/Node.h"). TOOL marks a
+# developer's library (checkers, generators): brivanta-tool links it, libbrivanta and the game do not.
 function(brivanta_module)
-  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "TOOL" "NAME" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target brivanta_${M_NAME})
   if(srcs)
@@ -29,7 +31,11 @@ function(brivanta_module)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
-  set(BRIVANTA_MODULES ${BRIVANTA_MODULES} ${target} CACHE INTERNAL "")
+  if(M_TOOL)
+    set(BRIVANTA_TOOL_MODULES ${BRIVANTA_TOOL_MODULES} ${target} CACHE INTERNAL "")
+  else()
+    set(BRIVANTA_MODULES ${BRIVANTA_MODULES} ${target} CACHE INTERNAL "")
+  endif()
 endfunction()
 
 # Environment every test runs in: no display, no sound card, the built package directory.
