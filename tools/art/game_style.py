@@ -1,5 +1,6 @@
 """The game screen's visual language: category colours, pictograms, stars and the shared SVG pieces."""
 import math
+import re
 from xml.sax.saxutils import escape
 
 # Category colours by Common::Color (0-5), then grey (6): fill, dark edge, light tone.
@@ -111,14 +112,23 @@ def picto(name, cx, cy, size, colour, extra=""):
             % (name, cx - size / 2, cy - size / 2, size, size, colour, extra))
 
 
+def boxed_picto(name, cx, cy, size, colour, opacity, extra=""):
+    """A translucent pictogram in a viewport of its own size: the layer librsvg needs for its opacity
+    is then the size of the pictogram, not of the whole picture."""
+    return ('<svg %s x="%.2f" y="%.2f" width="%.2f" height="%.2f" viewBox="-50 -50 100 100">'
+            '<use xlink:href="#picto-%s" x="-50" y="-50" width="100" height="100" color="%s" opacity="%g"/></svg>'
+            % (extra, cx - size / 2, cy - size / 2, size, size, name, colour, opacity))
+
+
 def text(x, y, s, size, font=TITLE_FONT, fill="#FFFFFF", anchor="middle", stroke=None, stroke_w=0, extra=""):
-    # The outline is a copy drawn first, so it stays outside the letters.
-    out = ""
+    # The outline is painted first (paint-order), so it stays outside the letters; one <text> costs
+    # one text layout.
     if stroke:
-        out = ('<text x="%.2f" y="%.2f" %s font-size="%g" text-anchor="%s" fill="%s" stroke="%s" stroke-width="%g" '
-               'stroke-linejoin="round" %s>%s</text>' % (x, y, font, size, anchor, stroke, stroke, stroke_w, extra, escape(s)))
-    return out + ('<text x="%.2f" y="%.2f" %s font-size="%g" text-anchor="%s" fill="%s" %s>%s</text>'
-                  % (x, y, font, size, anchor, fill, extra, escape(s)))
+        return ('<text x="%.2f" y="%.2f" %s font-size="%g" text-anchor="%s" fill="%s" stroke="%s" stroke-width="%g" '
+                'stroke-linejoin="round" paint-order="stroke" %s>%s</text>'
+                % (x, y, font, size, anchor, fill, stroke, stroke_w, extra, escape(s)))
+    return ('<text x="%.2f" y="%.2f" %s font-size="%g" text-anchor="%s" fill="%s" %s>%s</text>'
+            % (x, y, font, size, anchor, fill, extra, escape(s)))
 
 
 def shadow_filter(fid="shadow", dy=4, blur=4, opacity=0.45):
@@ -171,3 +181,74 @@ def desaturate(hex_colour, amount=0.75):
     y = 0.299 * r + 0.587 * g + 0.114 * b
     mix = lambda c: int(round(c + (y - c) * amount))
     return "#%02X%02X%02X" % (mix(r), mix(g), mix(b))
+
+
+def mix(colour, over, alpha):
+    """The opaque colour of `colour` painted at `alpha` over the opaque colour `over`: the same pixels
+    as a translucent shape on a plain background, without the extra layer."""
+    a = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(over[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#%02X%02X%02X" % tuple(int(round(x * alpha + y * (1 - alpha))) for x, y in zip(a, b))
+
+
+_SHAPE = re.compile(r'<(rect|circle|ellipse|path|polygon|polyline|line)(\s[^>]*?)(/?)>')
+_ATTR = re.compile(r'([\w:-]+)="([^"]*)"')
+
+
+def cheapen(svg_text):
+    """Moves `opacity` on a shape painted only by its fill (or only by its stroke) to fill-opacity
+    (stroke-opacity). The pixels are the same, but librsvg draws an element with `opacity` through a
+    layer the size of the whole picture, which on a full-screen picture costs about half a
+    millisecond each. Shapes with both paints keep their opacity (their overlap would show)."""
+    def one(m):
+        attrs = dict(_ATTR.findall(m.group(2)))
+        if "opacity" not in attrs or any(k in attrs for k in ("filter", "mask", "clip-path", "style")):
+            return m.group(0)
+        fill = attrs.get("fill", "#000") != "none"
+        stroke = attrs.get("stroke", "none") != "none"
+        if fill == stroke:
+            return m.group(0)
+        key = "fill-opacity" if fill else "stroke-opacity"
+        if key in attrs:
+            return m.group(0)
+        rest = re.sub(r'(\s)opacity="', r'\1%s="' % key, m.group(2), count=1)
+        return "<%s%s%s>" % (m.group(1), rest, m.group(3))
+    return _SHAPE.sub(one, svg_text)
+
+
+def sector(cx, cy, r, a0, a1, attrs):
+    """A circular sector from angle a0 to a1 (degrees, y down): a ray cut off by a circle round its tip
+    without a clip path."""
+    x0, y0 = cx + r * math.cos(math.radians(a0)), cy + r * math.sin(math.radians(a0))
+    x1, y1 = cx + r * math.cos(math.radians(a1)), cy + r * math.sin(math.radians(a1))
+    large = 1 if (a1 - a0) % 360 > 180 else 0
+    return '<path d="M%g,%g L%.2f,%.2f A%g,%g 0 %d,1 %.2f,%.2f Z" %s/>' % (cx, cy, x0, y0, r, r, large, x1, y1, attrs)
+
+
+def round_outset(points, r):
+    """Path data of a polygon ("x,y x,y ...") grown by r with round corners: the area its fill and a
+    round-joined stroke 2r wide cover together, so one translucent fill can stand for both."""
+    pts = [tuple(float(v) for v in p.split(",")) for p in points.split()]
+    n = len(pts)
+    area = sum(pts[i][0] * pts[(i + 1) % n][1] - pts[(i + 1) % n][0] * pts[i][1] for i in range(n))
+    side = 1 if area > 0 else -1
+
+    def normal(a, b):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        ln = math.hypot(dx, dy)
+        return (side * dy / ln, -side * dx / ln)
+
+    d = ""
+    for i in range(n):
+        prev, v, nxt = pts[i - 1], pts[i], pts[(i + 1) % n]
+        n1, n2 = normal(prev, v), normal(v, nxt)
+        cross = (v[0] - prev[0]) * (nxt[1] - v[1]) - (v[1] - prev[1]) * (nxt[0] - v[0])
+        if cross * side > 0:  # convex corner: an arc round it
+            p1 = (v[0] + r * n1[0], v[1] + r * n1[1])
+            p2 = (v[0] + r * n2[0], v[1] + r * n2[1])
+            d += "%s%.3f,%.3f A%g,%g 0 0,%d %.3f,%.3f " % ("M" if not d else "L", p1[0], p1[1], r, r,
+                                                           1 if cross > 0 else 0, p2[0], p2[1])
+        else:  # reflex corner: where the two offset edges meet
+            k = r / (1 + n1[0] * n2[0] + n1[1] * n2[1])
+            d += "%s%.3f,%.3f " % ("M" if not d else "L", v[0] + k * (n1[0] + n2[0]), v[1] + k * (n1[1] + n2[1]))
+    return d + "Z"

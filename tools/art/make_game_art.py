@@ -57,7 +57,7 @@ def unblur(body):
 
 
 def svg(w, h, body, defs=""):
-    return (SVG_HEAD.format(w=w, h=h) + "<defs>" + defs + "</defs>\n" + unblur(body) + "\n</svg>\n")
+    return (SVG_HEAD.format(w=w, h=h) + "<defs>" + defs + "</defs>\n" + cheapen(unblur(body)) + "\n</svg>\n")
 
 
 def flip(y, h=640):
@@ -92,14 +92,14 @@ def pins():
     body = """
 <g opacity="{{opacity}}">
   <ellipse cx="24" cy="80" rx="20" ry="7" fill="#000" opacity="0.35"/>
-  <g opacity="{{glow}}" filter="url(#glow)">
+  <g display="{{glow}}" filter="url(#glow)">
     <path d="M24,4 a17,17 0 0,1 10,30.6 L40,74 a16,6 0 0,1 -32,0 L14,34.6 A17,17 0 0,1 24,4Z" fill="#FFF3A0" stroke="#FFF3A0" stroke-width="9"/>
   </g>
   <path d="M24,4 a17,17 0 0,1 10,30.6 L40,74 a16,6 0 0,1 -32,0 L14,34.6 A17,17 0 0,1 24,4Z" fill="url(#body)" stroke="{{edge}}" stroke-width="3" stroke-linejoin="round"/>
   <ellipse cx="24" cy="74" rx="16" ry="6" fill="{{edge}}" opacity="0.35"/>
   <circle cx="24" cy="21" r="14.5" fill="url(#head)"/>
   <ellipse cx="19" cy="15" rx="5" ry="3.5" fill="#FFFFFF" opacity="0.75"/>
-  <path d="M16,40 L13,70" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round" opacity="0.45"/>
+  <path d="M16,40 L13,70" fill="none" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round" opacity="0.45"/>
 </g>"""
     defs = """
 <linearGradient id="body" x1="0" x2="1" y1="0" y2="0"><stop offset="0" stop-color="{{light}}"/><stop offset="0.45" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></linearGradient>
@@ -110,9 +110,9 @@ def pins():
     for c in range(6):
         name = COLOURS[c][0]
         base = "clavija_%s" % name
-        use_template(base + ".png", "pin", (48, 96), glow=0, opacity=1, **colour_params(c))
-        use_template(base + "_glow.png", "pin", (48, 96), glow=1, opacity=1, **colour_params(c))
-        use_template(base + "_off.png", "pin", (48, 96), glow=0, opacity=0.5, **colour_params(c, off=True))
+        use_template(base + ".png", "pin", (48, 96), glow="none", opacity=1, **colour_params(c))
+        use_template(base + "_glow.png", "pin", (48, 96), glow="inline", opacity=1, **colour_params(c))
+        use_template(base + "_off.png", "pin", (48, 96), glow="none", opacity=0.5, **colour_params(c, off=True))
         frames += [base + ".png", base + "_glow.png", base + "_off.png"]
     sheets["pins.plist"] = frames
 
@@ -122,12 +122,12 @@ def stars():
     big = star_points(75, 78, 68, 32)
     body = """
 <g opacity="{{opacity}}">
-  <g opacity="{{glow}}"><polygon points="%s" fill="#FFF7B0" stroke="#FFF7B0" stroke-width="16" stroke-linejoin="round" filter="url(#glow)"/></g>
-  <polygon points="%s" fill="#000" opacity="0.3" transform="translate(0 5)" stroke="#000" stroke-width="6" stroke-linejoin="round"/>
+  <g display="{{glow}}"><polygon points="%s" fill="#FFF7B0" stroke="#FFF7B0" stroke-width="16" stroke-linejoin="round" filter="url(#glow)"/></g>
+  <path d="%s" fill="#000" fill-opacity="0.3" transform="translate(0 5)"/>
   <polygon points="%s" fill="url(#fill)" stroke="{{edge}}" stroke-width="6" stroke-linejoin="round"/>
   <circle cx="75" cy="80" r="27" fill="{{edge}}" opacity="0.35"/>
   %s
-</g>""" % (big, big, big, picto("{{picto}}", 75, 80, 44, "#FFFFFF"))
+</g>""" % (big, round_outset(big, 3), big, picto("{{picto}}", 75, 80, 44, "#FFFFFF"))
     defs = """
 <radialGradient id="fill" cx="0.4" cy="0.35" r="0.75"><stop offset="0" stop-color="{{light}}"/><stop offset="0.55" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></radialGradient>
 <filter id="glow" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>""" + PICTO_DEFS
@@ -135,9 +135,9 @@ def stars():
     frames = []
     for c in range(6):
         base = "estrella_%s" % CATEGORY_SLUGS[c]
-        use_template(base + ".png", "star", (150, 150), glow=0, opacity=1, picto=PICTOS[c], **colour_params(c))
-        use_template(base + "_glow.png", "star", (150, 150), glow=1, opacity=1, picto=PICTOS[c], **colour_params(c))
-        use_template(base + "_off.png", "star", (150, 150), glow=0, opacity=0.5, picto=PICTOS[c], **colour_params(c, off=True))
+        use_template(base + ".png", "star", (150, 150), glow="none", opacity=1, picto=PICTOS[c], **colour_params(c))
+        use_template(base + "_glow.png", "star", (150, 150), glow="inline", opacity=1, picto=PICTOS[c], **colour_params(c))
+        use_template(base + "_off.png", "star", (150, 150), glow="none", opacity=0.5, picto=PICTOS[c], **colour_params(c, off=True))
         frames += [base + ".png", base + "_glow.png", base + "_off.png"]
     sheets["stars.plist"] = frames
 
@@ -170,20 +170,20 @@ def quiz():
 <path d="M70,48 a24,24 0 0,1 24,-24 H866 a24,24 0 0,1 24,24 V66 H70Z" fill="url(#band)"/>
 %s
 %s
-<g opacity="{{badge_opacity}}">
+<g display="{{badge}}">
   <rect x="604" y="29" width="276" height="32" rx="16" fill="#FFFFFF" opacity="0.92"/>
   %s
   %s
 </g>
 <rect x="86" y="124" width="788" height="144" rx="20" fill="#FFFFFF" stroke="{{light}}" stroke-width="4"/>
 %s
-<rect x="94" y="77" width="772" height="24" rx="12" fill="%s" stroke="{{edge}}" stroke-width="2" opacity="0.9"/>
+<rect x="94" y="77" width="772" height="24" rx="12" fill="%s" stroke="{{track_edge}}" stroke-width="2"/>
 %s""" % (drop_shadow(60, 14, 840, 616, 30), CARD, picto("{{picto}}", 102, 45, 34, "#FFFFFF"),
          text(128, 56, "{{title}}", 28, TITLE_FONT, "#FFFFFF", "start", "{{edge}}", 4),
          picto("computer", 626, 45, 26, INK),
          text(866, 54, "TURNO DEL COMPUTADOR", 19, TITLE_FONT, INK, "end"),
-         picto("{{picto}}", 806, 197, 110, "{{light}}", 'opacity="0.35"'),
-         "#EFE4CF", boxes)
+         picto("{{picto}}", 806, 197, 110, "{{watermark}}"),
+         mix("#EFE4CF", CARD, 0.9), boxes)
     defs = ("""
 <linearGradient id="band" x1="0" x2="0" y1="0" y2="1"><stop offset="0" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></linearGradient>
 <filter id="soft" x="-5%" y="-20%" width="110%" height="150%"><feGaussianBlur in="SourceAlpha" stdDeviation="2"/><feOffset dy="3"/><feComponentTransfer><feFuncA type="linear" slope="0.25"/></feComponentTransfer><feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>"""
@@ -191,11 +191,12 @@ def quiz():
     add_template("question", 960, 640, body, defs)
     for c in range(6):
         name = COLOURS[c][0]
-        common = dict(picto=PICTOS[c], title=CATEGORY_NAMES[c], **colour_params(c))
+        common = dict(picto=PICTOS[c], title=CATEGORY_NAMES[c], track_edge=mix(COLOURS[c][2], CARD, 0.9),
+                      watermark=mix(COLOURS[c][3], "#FFFFFF", 0.35), **colour_params(c))
         use_template("pregunta_%s.png" % name, "question", (960, 640), box_fill="#FFFFFF", box_edge=COLOURS[c][2],
-                     box_dash="none", badge_opacity=0, **common)
+                     box_dash="none", badge="none", **common)
         use_template("pregunta_%s_computador.png" % name, "question", (960, 640), box_fill="#ECEFF1",
-                     box_edge="#8A9399", box_dash="10 8", badge_opacity=1, **common)
+                     box_edge="#8A9399", box_dash="10 8", badge="inline", **common)
 
     # The 30-second bar: 772 x 24, laid over the track of the question background.
     body = """
@@ -207,13 +208,10 @@ def quiz():
         use_template("barra_%s.png" % COLOURS[c][0], "bar", (772, 24), **colour_params(c))
 
     # A star won: the big star with rays, the words and the category.
-    rays = "".join('<path d="M360,250 L%.1f,%.1f L%.1f,%.1f Z" fill="{{light}}" opacity="0.55"/>' % (
-        360 + 420 * math.cos(math.radians(a - 6)), 250 + 420 * math.sin(math.radians(a - 6)),
-        360 + 420 * math.cos(math.radians(a + 6)), 250 + 420 * math.sin(math.radians(a + 6)))
-        for a in range(0, 360, 24))
+    rays = "".join(sector(360, 250, 250, a - 6, a + 6, 'fill="{{light}}" fill-opacity="0.55"') for a in range(0, 360, 24))
     star = star_points(360, 262, 150, 70)
     body = """
-<g clip-path="url(#clip)">%s</g>
+%s
 <polygon points="%s" fill="#000" opacity="0.3" transform="translate(0 8)"/>
 <polygon points="%s" fill="url(#fill)" stroke="{{edge}}" stroke-width="10" stroke-linejoin="round"/>
 %s
@@ -222,8 +220,7 @@ def quiz():
 %s""" % (rays, star, star, picto("{{picto}}", 360, 268, 110, "#FFFFFF"), CARD, CARD_EDGE,
          text(360, 452, "¡GANASTE UNA ESTRELLA!", 40, TITLE_FONT, "{{edge}}"),
          text(360, 490, "{{title}}", 26, TITLE_FONT, INK))
-    defs = ("""<clipPath id="clip"><circle cx="360" cy="250" r="250"/></clipPath>
-<radialGradient id="fill" cx="0.4" cy="0.35" r="0.75"><stop offset="0" stop-color="{{light}}"/><stop offset="0.55" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></radialGradient>"""
+    defs = ("""<radialGradient id="fill" cx="0.4" cy="0.35" r="0.75"><stop offset="0" stop-color="{{light}}"/><stop offset="0.55" stop-color="{{fill}}"/><stop offset="1" stop-color="{{edge}}"/></radialGradient>"""
             + shadow_filter() + PICTO_DEFS)
     add_template("star_won", 720, 520, body, defs)
     for c in range(6):
@@ -371,10 +368,7 @@ def prompt():
 
 def winner():
     # The winner's name is written at design (480, 504), on the plate at the top.
-    rays = "".join('<path d="M360,300 L%.1f,%.1f L%.1f,%.1f Z" fill="#FFE27A" opacity="0.35"/>' % (
-        360 + 400 * math.cos(math.radians(a - 7)), 300 + 400 * math.sin(math.radians(a - 7)),
-        360 + 400 * math.cos(math.radians(a + 7)), 300 + 400 * math.sin(math.radians(a + 7)))
-        for a in range(0, 360, 30))
+    rays = "".join(sector(360, 300, 300, a - 7, a + 7, 'fill="#FFE27A" fill-opacity="0.35"') for a in range(0, 360, 30))
     confetti = ""
     for i in range(36):
         c = COLOURS[i % 6][1]
@@ -383,7 +377,7 @@ def winner():
         confetti += '<rect x="%d" y="%d" width="12" height="7" rx="2" fill="%s" transform="rotate(%d %d %d)"/>' % (
             x, y, c, (i * 37) % 180, x, y)
     body = """
-<g clip-path="url(#clip)">%s</g>
+%s
 %s
 <rect x="150" y="44" width="420" height="64" rx="32" id="winner-name" fill="%s" stroke="#FFD54A" stroke-width="5" filter="url(#shadow)"/>
 <path d="M270,160 H450 V230 C450,290 410,320 360,320 C310,320 270,290 270,230Z" fill="url(#gold)" stroke="#8A5A00" stroke-width="6"/>
@@ -393,8 +387,7 @@ def winner():
 <polygon points="%s" fill="#FFFFFF" opacity="0.9"/>
 %s""" % (rays, confetti, CARD_EDGE, star_points(360, 228, 34, 15),
          text(360, 460, "¡VICTORIA!", 84, BLACK_FONT, "#FFD54A", "middle", CARD_EDGE, 10))
-    defs = ("""<clipPath id="clip"><circle cx="360" cy="300" r="300"/></clipPath>
-<linearGradient id="gold" x1="0" x2="1"><stop offset="0" stop-color="#FFE27A"/><stop offset="0.5" stop-color="#F2B824"/><stop offset="1" stop-color="#B97F00"/></linearGradient>"""
+    defs = ("""<linearGradient id="gold" x1="0" x2="1"><stop offset="0" stop-color="#FFE27A"/><stop offset="0.5" stop-color="#F2B824"/><stop offset="1" stop-color="#B97F00"/></linearGradient>"""
             + shadow_filter())
     add_svg("ganaste.png", 720, 520, body, defs)
 
@@ -463,34 +456,30 @@ SIDE_FACE = {"1": "2a", "2a": "3a", "2b": "6b", "3a": "5", "3b": "1", "4": "6a",
 DIE_SIDE = 66.0
 
 
-def die_defs():
-    out = ""
-    h = DIE_SIDE / 2
-    for face, pips in PIPS.items():
-        g = '<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="url(#{{shade}})" stroke="#3A2E25" stroke-width="4"/>' % (
-            -h, -h, DIE_SIDE, DIE_SIDE)
-        for (px, py) in pips:
-            g += '<circle cx="%g" cy="%g" r="6.2" fill="%s"/>' % (px * 19, py * 19, INK)
-        out += '<g id="face-%s">%s</g>\n' % (face, g)
-    return out
+def pips_path(face):
+    """The pips of a face as one path of circles (r 6.2, 19 units apart): a frame carries the two faces
+    it shows, not a library of all nine."""
+    r = 6.2
+    return " ".join("M%g,%g a%g,%g 0 1,0 %g,0 a%g,%g 0 1,0 %g,0Z" % (px * 19 - r, py * 19, r, r, 2 * r, r, r, -2 * r)
+                    for (px, py) in PIPS[face])
 
 
 def die():
     # One cube tipped towards the viewer by `tilt` about the horizontal axis, turned by `spin` in the
-    # picture plane and lifted by `lift` (the bounce). The top face shows `face`, the front `side`.
+    # picture plane and lifted by `lift` (the bounce). The top face shows `face`, the front `side`
+    # (the same drawing, darker).
+    h = DIE_SIDE / 2
+    face = ('<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="%%s" stroke="#3A2E25" stroke-width="4"/>'
+            '<path d="%%s" fill="%s"/>' % (-h, -h, DIE_SIDE, DIE_SIDE, INK))
     body = """
 <ellipse cx="60" cy="104" rx="{{shadow_rx}}" ry="9" fill="#000" opacity="0.3"/>
 <g transform="translate(60 {{cy}}) rotate({{spin}}) scale({{zoom}})">
-  <g transform="translate(0 {{side_y}}) scale(1 {{sin}})"><use xlink:href="#face-{{side}}" style="--x:0"/></g>
-  <g transform="translate(0 {{top_y}}) scale(1 {{cos}})"><use xlink:href="#face-{{face}}"/></g>
-</g>"""
-    defs = ("""
+  <g transform="translate(0 {{side_y}}) scale(1 {{sin}})">%s</g>
+  <g transform="translate(0 {{top_y}}) scale(1 {{cos}})">%s</g>
+</g>""" % (face % ("#CFC3A8", "{{side_pips}}"), face % ("url(#top)", "{{face_pips}}"))
+    defs = """
 <linearGradient id="top" x1="0" x2="1" y1="0" y2="1"><stop offset="0" stop-color="#FFFDF6"/><stop offset="1" stop-color="#EFE6D2"/></linearGradient>
-""" + die_defs())
-    # The side face is the same drawing, darker: a second set of faces with the darker fill.
-    side_defs = die_defs().replace('id="face-', 'id="side-').replace("url(#{{shade}})", "#CFC3A8")
-    defs = defs.replace("url(#{{shade}})", "url(#top)") + side_defs
-    body = body.replace("#face-{{side}}", "#side-{{side}}").replace(' style="--x:0"', "")
+"""
     add_template("die", 120, 120, body, defs)
 
 
@@ -502,7 +491,7 @@ def die_frame(face, step):
     lift = 26 * abs(math.sin(step * math.pi / 6.5))
     size = 1.0 + 0.12 * t
     height = DIE_SIDE * (math.cos(tilt) + math.sin(tilt))
-    return dict(face=face, side=SIDE_FACE[face], spin="%.1f" % spin, zoom="%.3f" % size,
+    return dict(face_pips=pips_path(face), side_pips=pips_path(SIDE_FACE[face]), spin="%.1f" % spin, zoom="%.3f" % size,
                 cos="%.4f" % max(math.cos(tilt), 0.001), sin="%.4f" % max(math.sin(tilt), 0.001),
                 top_y="%.2f" % (-(height / 2) + DIE_SIDE * math.cos(tilt) / 2),
                 side_y="%.2f" % (height / 2 - DIE_SIDE * math.sin(tilt) / 2),
@@ -565,7 +554,6 @@ def board():
     outer = bg.contour(places, "outer")
     inner = bg.contour(places, "inner")
     body = '<rect width="960" height="640" fill="url(#felt)"/>\n'
-    body += '<rect width="960" height="640" fill="url(#vignette)"/>\n'
     # The ring's wooden frame and its shadow.
     ring = "M%s Z M%s Z" % (pts_svg(outer).replace(" ", " L"), pts_svg(inner).replace(" ", " L"))
     body += '<path d="%s" fill="#000" opacity="0.3" fill-rule="evenodd" transform="translate(0 7)"/>\n' % ring
@@ -587,18 +575,44 @@ def board():
                 star_points(x, flip(y), 27 * k, 13 * k), edge)
             body += picto(PICTOS[c], x, flip(y) + 1.5 * k, 17 * k, edge, 'id="mark-%d"' % q) + "\n"
         else:
-            body += picto(PICTOS[c], x, flip(y), 28 * k, "#FFFFFF", 'id="mark-%d" opacity="0.9"' % q) + "\n"
+            body += boxed_picto(PICTOS[c], x, flip(y), 28 * k, "#FFFFFF", 0.9, 'id="mark-%d"' % q) + "\n"
     body += start_line(places, tiles)
     body += travel_arrows(places)
     body += centre_and_panels()
     defs = ("""
-<radialGradient id="felt" cx="0.5" cy="0.5" r="0.7"><stop offset="0" stop-color="#2A664C"/><stop offset="0.6" stop-color="%s"/><stop offset="1" stop-color="#143326"/></radialGradient>
-<radialGradient id="vignette" cx="0.5" cy="0.5" r="0.75"><stop offset="0.6" stop-color="#000" stop-opacity="0"/><stop offset="1" stop-color="#000" stop-opacity="0.45"/></radialGradient>
+%s
 <linearGradient id="sheen" x1="0" x2="0" y1="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.28"/><stop offset="0.55" stop-color="#FFFFFF" stop-opacity="0"/><stop offset="1" stop-color="#000" stop-opacity="0.12"/></linearGradient>
 <filter id="blur" x="-5%%" y="-5%%" width="110%%" height="110%%"><feGaussianBlur stdDeviation="5"/></filter>
-""" % FELT) + shadow_filter() + PICTO_DEFS + COIN_SYMBOL
+""" % felt_gradient()) + shadow_filter() + PICTO_DEFS + COIN_SYMBOL
     write(os.path.join(OUT, "tablero_vacio.svg"), svg(960, 640, body, defs))
     pictures["tablero_vacio.png"] = {"svg": "game/tablero_vacio.svg", "size": [960, 640]}
+
+
+def felt_gradient():
+    """The felt (a radial gradient, radius 0.7) darkened by the vignette (black from 0.6 to 1 of radius
+    0.75, up to 45 %), folded into one gradient: two full-screen gradients cost twice one."""
+    felt = [(0.0, "#2A664C"), (0.6, FELT), (1.0, "#143326")]
+    rgb = lambda c: [int(c[i:i + 2], 16) for i in (1, 3, 5)]
+
+    def felt_at(t):
+        t = min(max(t, 0.0), 1.0)
+        for (t0, c0), (t1, c1) in zip(felt, felt[1:]):
+            if t <= t1:
+                f = (t - t0) / (t1 - t0)
+                return [a + (b - a) * f for a, b in zip(rgb(c0), rgb(c1))]
+        return rgb(felt[-1][1])
+
+    def vignette_at(t):
+        return 0.45 * min(max((t - 0.6) / 0.4, 0.0), 1.0)
+
+    # Offsets along the vignette's radius; dense where the product of the two ramps curves.
+    offsets = sorted(set([round(i / 40.0, 4) for i in range(41)] + [0.56, 0.6, 0.9333]))
+    stops = ""
+    for u in offsets:
+        c = felt_at(u * 0.75 / 0.7)
+        a = vignette_at(u)
+        stops += '<stop offset="%g" stop-color="#%02X%02X%02X"/>' % ((u,) + tuple(int(round(v * (1 - a))) for v in c))
+    return '<radialGradient id="felt" cx="0.5" cy="0.5" r="0.75">%s</radialGradient>' % stops
 
 
 def start_line(places, tiles):
