@@ -23,7 +23,7 @@ const float TIMING_SCALE = 1.125f;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: brivanta-tool art check [--names FILE] [--assets DIR]\n"
+                 "usage: brivanta-tool art check [--names FILE] [--assets DIR] [--verbose]\n"
                  "       brivanta-tool art render NAME [--scale S] --out FILE.png [--assets DIR]\n"
                  "       brivanta-tool art sheet --out FILE.png [--columns N] [--assets DIR]\n");
     return 2;
@@ -76,6 +76,9 @@ int runCheck(const ToolArgs& args) {
         std::printf("screen %s: %zu pictures, %.1f ms cold at scale %g (1280 x 720); slowest %s, %.1f ms\n",
                     s.screen.c_str(), s.pictures, s.milliseconds, double(TIMING_SCALE),
                     s.slowest.empty() ? "-" : s.slowest.c_str(), s.slowestMilliseconds);
+    if (toolHas(args, "--verbose"))
+        for (const auto& s : report.screens)
+            for (const auto& p : s.each) std::printf("  %s %-40s %7.2f ms\n", s.screen.c_str(), p.name.c_str(), p.milliseconds);
     std::printf("art check: %zu pictures and %zu sheets checked (%zu renders at scales %g and %g), %zu faults\n",
                 report.pictures, report.sheets, report.renders, double(CHECK_SCALES[0]), double(CHECK_SCALES[1]),
                 report.faults.size());

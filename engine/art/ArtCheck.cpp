@@ -1,5 +1,6 @@
 #include "engine/art/ArtCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -133,11 +134,14 @@ Report run(ArtCatalogue& art, const AssetNames& names, const std::vector<float>&
             art.renderPicture(name, timingScale, img);
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             time.milliseconds += ms;
+            time.each.push_back({name, ms});
             if (ms > time.slowestMilliseconds) {
                 time.slowestMilliseconds = ms;
                 time.slowest = name;
             }
         }
+        std::stable_sort(time.each.begin(), time.each.end(),
+                         [](const PictureTime& a, const PictureTime& b) { return a.milliseconds > b.milliseconds; });
         report.screens.push_back(time);
     }
     art.clearCache();

@@ -16,12 +16,18 @@ struct AssetNames {
 };
 bool readAssetNames(const std::string& path, AssetNames& out, std::string& error);
 
+struct PictureTime {
+    std::string name;
+    double milliseconds = 0;
+};
+
 struct ScreenTime {
     std::string screen;
     size_t pictures = 0;
-    double milliseconds = 0;
-    std::string slowest; // the picture that took longest, to know where to look
+    double milliseconds = 0; // one thread, picture after picture
+    std::string slowest;     // the picture that took longest, to know where to look
     double slowestMilliseconds = 0;
+    std::vector<PictureTime> each; // every picture's one-thread time, slowest first
 };
 
 struct Report {
