@@ -458,8 +458,8 @@ def sound_panel():
         body += text(caption_x, flip(y) + s * 0.35, caption, s, TITLE_FONT, CARD_EDGE, "end")
     # Volume track, exactly under the bar, with the ends marked.
     ty = flip(SOUND_BAR_Y) - bh / 2
-    body += ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#D9C8A8" stroke="%s" stroke-width="3"/>'
-             % (SLIDER_MIN_X + 1.5, ty + 1.5, bw - 3, bh - 3, (bh - 3) / 2, CARD_EDGE))
+    body += ('<rect id="volume-track" x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#D9C8A8" stroke="%s" stroke-width="3"/>'
+             % (SLIDER_MIN_X, ty, bw, bh, bh / 2, CARD_EDGE))
     body += picto("speaker", SLIDER_MIN_X + bw + 34, flip(SOUND_BAR_Y), 34, CARD_EDGE)
     body += '<path d="M%g,%g L%g,%g" stroke="%s" stroke-width="3" opacity="0.4"/>' % (
         x0 + 40, flip((SOUND_MUSIC_Y + SOUND_BAR_Y) / 2 + 4), x1 - 40, flip((SOUND_MUSIC_Y + SOUND_BAR_Y) / 2 + 4), TAN_EDGE)
@@ -474,10 +474,10 @@ def title_band(y, title, width=None, size=40):
     return text(480, y, title, s, TITLE_FONT, CARD_EDGE)
 
 
-def plate(cx, cy, w, h, colour=PLATE, opacity=1.0):
+def plate(cx, cy, w, h, colour=PLATE, opacity=1.0, eid="plate"):
     """A dark rounded plate under a text the screen draws (its labels are white)."""
-    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" opacity="%g"/>'
-            % (cx - w / 2, flip(cy) - h / 2, w, h, min(h / 2, 18), colour, opacity))
+    return ('<rect id="%s" x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" opacity="%g"/>'
+            % (eid, cx - w / 2, flip(cy) - h / 2, w, h, min(h / 2, 18), colour, opacity))
 
 
 # ------------------------------------------------------------------------------------ player setup
@@ -681,10 +681,10 @@ def panel(x0, y0, x1, y1):
     return card(x0, flip(y1), x1 - x0, y1 - y0)
 
 
-def field(cx, cy, w, h=52):
+def field(cx, cy, w, h=52, eid="name-field"):
     """A text field's box: dark, so the screen's white text reads on it, with a light inner edge."""
-    return ('<rect x="%g" y="%g" width="%g" height="%g" rx="12" fill="%s" stroke="#8C6A4F" stroke-width="3"/>'
-            % (cx - w / 2, flip(cy) - h / 2, w, h, PLATE) +
+    return ('<rect id="%s" x="%g" y="%g" width="%g" height="%g" rx="12" fill="%s" stroke="#8C6A4F" stroke-width="3"/>'
+            % (eid, cx - w / 2, flip(cy) - h / 2, w, h, PLATE) +
             '<rect x="%g" y="%g" width="%g" height="4" rx="2" fill="#000" opacity="0.3"/>' % (cx - w / 2 + 10, flip(cy) - h / 2 + 5, w - 20))
 
 
@@ -701,7 +701,7 @@ def panels():
     # Message box (leave confirmation, the mode menu, the log-in messages): the screens' white
     # texts (message, title, mode labels) and the buttons on one dark board.
     b = panel(50, 140, 910, 600)
-    b += plate(480, 372, 808, 418)
+    b += plate(480, 372, 808, 418, eid="message-board")
     b += '<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="none" stroke="#8C6A4F" stroke-width="2" opacity="0.6"/>' % (
         84, flip(577), 792, 410)
     add_svg("atencion.png", 960, 640, b)
@@ -743,7 +743,7 @@ def panels():
     b = panel(90, 110, 870, 615)
     b += title_band(flip(560), "INGRESA TU NOMBRE", 740, 40)
     b += field(480, NAME_FIELD_MULTI_Y, NAME_FIELD_WIDTH + 10, 58)
-    b += plate(480, PLAYER_LABEL_Y, 300, 50)
+    b += plate(480, PLAYER_LABEL_Y, 300, 50, eid="heading-plate")
     b += pin_tray(PINS_MULTI_Y)
     b += caption(480, PINS_MULTI_Y + pin_h / 2 + 34, "ELIGE TU COLOR", 24, "middle")
     add_svg("ingreso_nombre.png", 960, 640, b)
@@ -752,8 +752,8 @@ def panels():
     # clipped area, and the way to close it.
     ax, ay, aw, ah = TEXT_AREA
     b = panel(100, 185, 860, 598)
-    b += plate(480, TEXT_TITLE_Y, 440, 58)
-    b += ('<rect x="%g" y="%g" width="%g" height="%g" rx="10" fill="%s" stroke="%s" stroke-width="3"/>'
+    b += plate(480, TEXT_TITLE_Y, 440, 58, eid="title-plate")
+    b += ('<rect id="text-area" x="%g" y="%g" width="%g" height="%g" rx="10" fill="%s" stroke="%s" stroke-width="3"/>'
           % (ax - 12, flip(ay) - 10, aw + 24, ah + 20, PAPER, TAN_EDGE))
     b += body_line(480, 215, "Toca fuera del texto para cerrar", 17, "#8C6A4F")
     add_svg("recuadro_texto.png", 960, 640, b)
@@ -763,7 +763,7 @@ def panels():
     add_svg("tab_ayuda_part1.png", 960, 640, '<rect width="960" height="640" fill="#10281E" opacity="0.55"/>')
     hx, hy, hw, hh = SHOP_HELP_AREA
     b = panel(30, 125, 932, 598)
-    b += ('<rect x="%g" y="%g" width="%g" height="%g" rx="12" fill="%s" stroke="%s" stroke-width="3"/>'
+    b += ('<rect id="help-area" x="%g" y="%g" width="%g" height="%g" rx="12" fill="%s" stroke="%s" stroke-width="3"/>'
           % (hx - 12, flip(hy) - 10, hw + 24, hh + 20, PAPER, TAN_EDGE))
     b += ('<text x="0" y="0" %s font-size="40" text-anchor="middle" fill="%s" transform="translate(%g %g) rotate(90)" '
           'letter-spacing="6">AYUDA</text>' % (TITLE_FONT, CARD_EDGE, SHOP_CLOSE[0] - 12, flip(330)))
@@ -781,7 +781,7 @@ def login_panels():
         out = ""
         for key, label in entries:
             x, y = L[key]
-            out += field(x, y, W + 10) + caption(x - W / 2 - 16, y, label, 22)
+            out += field(x, y, W + 10, eid="field-" + key) + caption(x - W / 2 - 16, y, label, 22)
         return out
 
     # Method choice.
@@ -831,25 +831,25 @@ def tabs():
         for t, (tx, ty, tw, th) in enumerate(SHOP_TAB_RECTS):
             if t == current:
                 continue
-            b += ('<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="#D9C29A" stroke="%s" stroke-width="5"/>'
-                  % (tx, flip(ty + th), tw, th + 16, CARD_EDGE))
+            b += ('<rect id="tab-%d" x="%g" y="%g" width="%g" height="%g" rx="14" fill="#D9C29A" stroke="%s" stroke-width="5"/>'
+                  % (t, tx, flip(ty + th), tw, th + 16, CARD_EDGE))
             b += text(tx + tw / 2, flip(ty + th / 2) + 9, TAB_LABELS[t], 26, TITLE_FONT, "#6B4A33")
         b += panel(x0, y0, x1, y1)
         tx, ty, tw, th = SHOP_TAB_RECTS[current]
-        b += ('<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="%s" stroke="%s" stroke-width="6"/>'
-              % (tx, flip(ty + th) - 4, tw, th + 14, CARD, CARD_EDGE))
+        b += ('<rect id="tab-%d" x="%g" y="%g" width="%g" height="%g" rx="14" fill="%s" stroke="%s" stroke-width="6"/>'
+              % (current, tx, flip(ty + th), tw, th + 10, CARD, CARD_EDGE))
         b += '<rect x="%g" y="%g" width="%g" height="14" fill="%s"/>' % (tx + 3, flip(y1) - 4, tw - 6, CARD)
         b += text(tx + tw / 2, flip(ty + th / 2) + 6, TAB_LABELS[current], 30, TITLE_FONT, CARD_EDGE)
         if current == 0:
             b += featured()
         else:
             lx, ly, lw, lh = SHOP_LIST
-            b += ('<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="%s" stroke="%s" stroke-width="3"/>'
-                  % (lx - 6, flip(ly) + 4, lw + 12, lh + 2, TAN, TAN_EDGE))
+            b += ('<rect id="pack-list" x="%g" y="%g" width="%g" height="%g" rx="14" fill="%s" stroke="%s" stroke-width="3"/>'
+                  % (lx - 6, flip(ly) - 6, lw + 12, lh + 12, TAN, TAN_EDGE))
         # Coin plate: the coin, then the balance label from x 120 (white on dark).
         cx, cy = SHOP_VC
         b += ('<rect x="%g" y="%g" width="250" height="56" rx="28" fill="#000" opacity="0.25"/>'
-              '<rect x="%g" y="%g" width="250" height="56" rx="28" fill="%s" stroke="#8C6A4F" stroke-width="3"/>'
+              '<rect id="coin-plate" x="%g" y="%g" width="250" height="56" rx="28" fill="%s" stroke="#8C6A4F" stroke-width="3"/>'
               % (cx - 78, flip(cy) - 24, cx - 78, flip(cy) - 28, PLATE))
         b += picto("coin", cx - 44, flip(cy), 50, "#000")
         add_svg(picture, 960, 640, b, COIN_SYMBOL + PICTO_DEFS)
