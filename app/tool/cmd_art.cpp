@@ -20,10 +20,12 @@ namespace {
 // the one rasterising time is reported for.
 const float CHECK_SCALES[] = {0.75f, 1.125f};
 const float TIMING_SCALE = 1.125f;
+// Every picture of one screen, rasterised cold on the worker pool, within this.
+const double SCREEN_TARGET_MS = 300;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: brivanta-tool art check [--names FILE] [--assets DIR] [--verbose]\n"
+                 "usage: brivanta-tool art check [--names FILE] [--assets DIR] [--threads N] [--verbose]\n"
                  "       brivanta-tool art render NAME [--scale S] --out FILE.png [--assets DIR]\n"
                  "       brivanta-tool art sheet --out FILE.png [--columns N] [--assets DIR]\n");
     return 2;
@@ -64,6 +66,15 @@ int runCheck(const ToolArgs& args) {
         return 1;
     }
     ArtCatalogue art;
+    std::string threadsText;
+    if (toolFlag(args, "--threads", threadsText)) {
+        int n = std::atoi(threadsText.c_str());
+        if (n < 1 || n > int(ArtCatalogue::MAX_POOL_THREADS)) {
+            std::fprintf(stderr, "art check: --threads takes a number from 1 to %u\n", ArtCatalogue::MAX_POOL_THREADS);
+            return 2;
+        }
+        art.setPoolSize(unsigned(n));
+    }
     std::string catalogue = packageDir(args) + "/art/catalogue.json";
     Log::setQuiet(true); // every fault comes out below, once
     art.load(catalogue);
@@ -72,17 +83,26 @@ int runCheck(const ToolArgs& args) {
     Log::setQuiet(false);
 
     for (const auto& fault : report.faults) std::printf("FAULT %s\n", fault.c_str());
-    for (const auto& s : report.screens)
-        std::printf("screen %s: %zu pictures, %.1f ms cold at scale %g (1280 x 720); slowest %s, %.1f ms\n",
-                    s.screen.c_str(), s.pictures, s.milliseconds, double(TIMING_SCALE),
-                    s.slowest.empty() ? "-" : s.slowest.c_str(), s.slowestMilliseconds);
+    size_t slow = 0;
+    for (const auto& s : report.screens) {
+        bool met = s.pooledMilliseconds <= SCREEN_TARGET_MS;
+        if (!met) ++slow;
+        std::printf("screen %s: %zu pictures cold at scale %g (1280 x 720): %.1f ms on one thread, %.1f ms on a "
+                    "pool of %u (%s the %.0f ms target); slowest %s, %.1f ms\n",
+                    s.screen.c_str(), s.pictures, double(TIMING_SCALE), s.milliseconds, s.pooledMilliseconds,
+                    s.poolThreads, met ? "within" : "OVER", SCREEN_TARGET_MS, s.slowest.empty() ? "-" : s.slowest.c_str(),
+                    s.slowestMilliseconds);
+    }
+    std::printf("render pool: %u threads, started and run once over every screen in %.1f ms\n", art.poolSize(),
+                report.poolStartMilliseconds);
     if (toolHas(args, "--verbose"))
         for (const auto& s : report.screens)
             for (const auto& p : s.each) std::printf("  %s %-40s %7.2f ms\n", s.screen.c_str(), p.name.c_str(), p.milliseconds);
     std::printf("art check: %zu pictures and %zu sheets checked (%zu renders at scales %g and %g), %zu faults\n",
                 report.pictures, report.sheets, report.renders, double(CHECK_SCALES[0]), double(CHECK_SCALES[1]),
                 report.faults.size());
-    return report.faults.empty() ? 0 : 1;
+    if (slow) std::printf("art check: %zu screens over the %.0f ms target\n", slow, SCREEN_TARGET_MS);
+    return report.faults.empty() && slow == 0 ? 0 : 1;
 }
 
 int runRender(const ToolArgs& args) {

@@ -3,10 +3,16 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
+#include "engine/art/RenderPool.h"
 #include "engine/art/SvgRasteriser.h"
 #include "engine/art/SvgTemplate.h"
 #include "engine/art/TextFile.h"
@@ -59,7 +65,55 @@ bool stringList(const rapidjson::Value& v, std::vector<std::string>& out) {
     return true;
 }
 
+// One line of text: a worker's first layout builds its thread's font map, which is then kept.
+const char* const WARM_UP_SVG =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\"><text x=\"1\" y=\"12\" font-size=\"10\">Aa</text></svg>";
+
+void warmUpWorker() {
+    Image scratch;
+    std::string error;
+    SvgRasteriser::rasterise(WARM_UP_SVG, "", 16, 16, scratch, error);
+}
+
 } // namespace
+
+ArtCatalogue::ArtCatalogue() = default;
+
+ArtCatalogue::~ArtCatalogue() {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    pool_.reset(); // joins the workers before the maps they use go
+}
+
+unsigned ArtCatalogue::defaultPoolSize() {
+    unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(n, 1u, MAX_POOL_THREADS);
+}
+
+void ArtCatalogue::setPoolSize(unsigned threads) {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    poolThreads_ = std::min(threads, MAX_POOL_THREADS);
+}
+
+unsigned ArtCatalogue::poolSize() const {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    return poolThreads_ ? poolThreads_ : defaultPoolSize();
+}
+
+void ArtCatalogue::startPool() { acquirePool(); }
+
+std::shared_ptr<RenderPool> ArtCatalogue::acquirePool() {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    unsigned want = poolThreads_ ? poolThreads_ : defaultPoolSize();
+    if (!pool_ || poolBuiltFor_ != want) {
+        // Fontconfig builds its configuration on first use; do it once here rather than racing in
+        // several workers' first text layouts.
+        if (!FcInit()) Log::print("Art: fontconfig did not initialise; text may fall back to other fonts");
+        pool_.reset(); // a resized pool: the old workers finish what they were given, then stop
+        pool_ = std::make_shared<RenderPool>(want, &warmUpWorker);
+        poolBuiltFor_ = want;
+    }
+    return pool_;
+}
 
 int ArtCatalogue::pixelSize(float units, float scale) {
     double px = std::round(double(units) * double(scale));
@@ -83,6 +137,7 @@ bool ArtCatalogue::load(const std::string& path) {
     templateTexts_.clear();
     failed_.clear();
     loggedFailures_.clear();
+    ++generation_;
     std::set<std::string> visiting;
     bool ok = loadFile(fs::path(path).lexically_normal().string(), 0, visiting);
     validate();
@@ -240,13 +295,26 @@ void ArtCatalogue::validate() {
                 problem("screen \"" + screen + "\" shows \"" + item + "\", which is neither a picture nor a sheet");
 }
 
-bool ArtCatalogue::sourceText(const Entry& e, std::string& svg, std::string& base, std::string& why) {
+bool ArtCatalogue::prepareLocked(const std::string& name, float scale, Job& job, std::string& why) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+        why = "is not in the catalogue";
+        return false;
+    }
+    if (!std::isfinite(scale) || scale <= 0) {
+        why = "cannot be drawn at scale " + std::to_string(scale);
+        return false;
+    }
+    const Entry& e = it->second;
+    job.width = pixelSize(e.width, scale);
+    job.height = pixelSize(e.height, scale);
+    if (job.width > MAX_PIXELS_PER_SIDE || job.height > MAX_PIXELS_PER_SIDE) {
+        why = "would be " + std::to_string(job.width) + " x " + std::to_string(job.height) + " pixels at scale " +
+              std::to_string(scale);
+        return false;
+    }
     if (!e.svgFile.empty()) {
-        base = e.svgFile;
-        if (!ArtFiles::readWholeFile(e.svgFile, svg)) {
-            why = "cannot read " + e.svgFile;
-            return false;
-        }
+        job.svgFile = job.base = e.svgFile;
         return true;
     }
     auto t = templates_.find(e.templateName);
@@ -254,66 +322,89 @@ bool ArtCatalogue::sourceText(const Entry& e, std::string& svg, std::string& bas
         why = "uses the unknown template \"" + e.templateName + "\"";
         return false;
     }
-    base = t->second.file;
+    job.base = t->second.file;
     auto cached = templateTexts_.find(e.templateName);
     if (cached == templateTexts_.end()) {
-        std::string text;
-        if (!ArtFiles::readWholeFile(t->second.file, text)) {
+        // Read under the lock, once per template: small files, and every frame of a sheet wants it.
+        auto text = std::make_shared<std::string>();
+        if (!ArtFiles::readWholeFile(t->second.file, *text)) {
             why = "cannot read template " + t->second.file;
             return false;
         }
         cached = templateTexts_.emplace(e.templateName, std::move(text)).first;
     }
-    std::string missing;
-    if (!SvgTemplate::fill(cached->second, e.params, svg, missing)) {
-        why = "lacks the parameter \"" + missing + "\" of template \"" + e.templateName + "\"";
-        return false;
-    }
+    job.templateText = cached->second;
+    job.templateName = e.templateName;
+    job.params = e.params;
     return true;
 }
 
-bool ArtCatalogue::renderLocked(const std::string& name, float scale, Image& out) {
-    const CacheKey key{name, std::bit_cast<uint32_t>(scale)};
-    auto hit = cache_.find(key);
-    if (hit != cache_.end()) {
-        out = hit->second;
-        return true;
-    }
-    if (failed_.count(key)) return false;
+void ArtCatalogue::failLocked(const CacheKey& key, const std::string& why) {
+    failed_.insert(key);
+    // One line per name, not per scale or per call: the core asks again for every sprite.
+    if (loggedFailures_.insert(key.first).second) Log::print("Art: picture \"%s\" %s", key.first.c_str(), why.c_str());
+}
 
-    std::string why;
+bool ArtCatalogue::render(const std::string& name, float scale, Image* out) {
+    const CacheKey key{name, std::bit_cast<uint32_t>(scale)};
+    Job job;
+    uint64_t generation = 0;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            auto hit = cache_.find(key);
+            if (hit != cache_.end()) {
+                if (out) *out = hit->second;
+                return true;
+            }
+            if (failed_.count(key)) return false;
+            if (!inflight_.count(key)) break;
+            rendered_.wait(lock); // another thread is drawing this very picture
+        }
+        std::string why;
+        if (!prepareLocked(name, scale, job, why)) {
+            failLocked(key, why);
+            return false;
+        }
+        inflight_.insert(key);
+        generation = generation_;
+    }
+
+    // The slow part, without the lock: reading, filling in and rasterising.
+    std::string svg, why, error;
     Image image;
-    auto it = pictures_.find(name);
-    if (it == pictures_.end()) {
-        why = "is not in the catalogue";
-    } else if (!std::isfinite(scale) || scale <= 0) {
-        why = "cannot be drawn at scale " + std::to_string(scale);
-    } else {
-        const Entry& e = it->second;
-        int w = pixelSize(e.width, scale), h = pixelSize(e.height, scale);
-        std::string svg, base, error;
-        if (w > MAX_PIXELS_PER_SIDE || h > MAX_PIXELS_PER_SIDE) {
-            why = "would be " + std::to_string(w) + " x " + std::to_string(h) + " pixels at scale " + std::to_string(scale);
-        } else if (sourceText(e, svg, base, why)) {
-            if (!SvgRasteriser::rasterise(svg, base, w, h, image, error))
-                why = "cannot be rendered from " + fs::path(base).filename().string() + ": " + error;
+    if (job.templateText) {
+        std::string missing;
+        if (!SvgTemplate::fill(*job.templateText, job.params, svg, missing))
+            why = "lacks the parameter \"" + missing + "\" of template \"" + job.templateName + "\"";
+    } else if (!ArtFiles::readWholeFile(job.svgFile, svg)) {
+        why = "cannot read " + job.svgFile;
+    }
+    if (why.empty() && !SvgRasteriser::rasterise(svg, job.base, job.width, job.height, image, error))
+        why = "cannot be rendered from " + fs::path(job.base).filename().string() + ": " + error;
+
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inflight_.erase(key);
+        const bool current = generation == generation_; // else the cache was cleared meanwhile
+        if (!why.empty()) {
+            if (current) {
+                failLocked(key, why);
+            } else if (loggedFailures_.insert(name).second) {
+                Log::print("Art: picture \"%s\" %s", name.c_str(), why.c_str());
+            }
+        } else if (current) {
+            if (out) *out = image;
+            cache_.emplace(key, std::move(image));
+        } else if (out) {
+            *out = std::move(image);
         }
     }
-    if (!why.empty()) {
-        failed_.insert(key);
-        // One line per name, not per scale or per call: the core asks again for every sprite.
-        if (loggedFailures_.insert(name).second) Log::print("Art: picture \"%s\" %s", name.c_str(), why.c_str());
-        return false;
-    }
-    out = image;
-    cache_.emplace(key, std::move(image));
-    return true;
+    rendered_.notify_all();
+    return why.empty();
 }
 
-bool ArtCatalogue::renderPicture(const std::string& name, float scale, Image& out) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return renderLocked(name, scale, out);
-}
+bool ArtCatalogue::renderPicture(const std::string& name, float scale, Image& out) { return render(name, scale, &out); }
 
 bool ArtCatalogue::designSize(const std::string& name, float& width, float& height) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -372,17 +463,55 @@ std::vector<std::string> ArtCatalogue::problems() const {
     return problems_;
 }
 
-bool ArtCatalogue::preloadSheet(const std::string& sheet, float scale) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = sheets_.find(sheet);
-    if (it == sheets_.end()) {
-        if (loggedFailures_.insert(sheet).second) Log::print("Art: sheet \"%s\" is not in the catalogue", sheet.c_str());
-        return false;
+std::vector<std::string> ArtCatalogue::expandLocked(const std::vector<std::string>& names) const {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& name : names) {
+        auto sheet = sheets_.find(name);
+        if (sheet != sheets_.end() && !pictures_.count(name)) {
+            for (const auto& frame : sheet->second)
+                if (seen.insert(frame).second) out.push_back(frame);
+        } else if (seen.insert(name).second) {
+            out.push_back(name);
+        }
     }
-    bool ok = true;
-    Image scratch;
-    for (const auto& frame : it->second) ok = renderLocked(frame, scale, scratch) && ok;
+    // Largest first: the big pictures bound how soon the pool is done.
+    auto area = [&](const std::string& n) {
+        auto it = pictures_.find(n);
+        return it == pictures_.end() ? 0.0f : it->second.width * it->second.height;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) { return area(a) > area(b); });
+    return out;
+}
+
+bool ArtCatalogue::prefetchPictures(const std::vector<std::string>& names, float scale) {
+    std::vector<std::string> todo;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& name : expandLocked(names))
+            if (!cache_.count(CacheKey{name, std::bit_cast<uint32_t>(scale)})) todo.push_back(std::move(name));
+    }
+    if (todo.empty()) return true;
+    if (todo.size() == 1) return render(todo[0], scale, nullptr); // no gain in handing one over
+    std::atomic<bool> ok{true};
+    std::shared_ptr<RenderPool> pool = acquirePool();
+    pool->run(todo.size(), [&](size_t i) {
+        if (!render(todo[i], scale, nullptr)) ok = false;
+    });
     return ok;
+}
+
+void ArtCatalogue::prefetch(const std::vector<std::string>& names, float scale) { prefetchPictures(names, scale); }
+
+bool ArtCatalogue::preloadSheet(const std::string& sheet, float scale) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!sheets_.count(sheet)) {
+            if (loggedFailures_.insert(sheet).second) Log::print("Art: sheet \"%s\" is not in the catalogue", sheet.c_str());
+            return false;
+        }
+    }
+    return prefetchPictures({sheet}, scale);
 }
 
 void ArtCatalogue::releaseSheet(const std::string& sheet) {
@@ -400,6 +529,7 @@ void ArtCatalogue::clearCache() {
     cache_.clear();
     templateTexts_.clear();
     failed_.clear();
+    ++generation_;
 }
 
 size_t ArtCatalogue::cachedImageCount() const {

@@ -2,8 +2,12 @@
 // The picture catalogue (assets/art/catalogue.json and the files it includes): every picture and
 // sheet frame the screens name, as an SVG file or a filled-in SVG template, with its design size.
 // Rendered images are cached per (name, scale) until their sheet is released or the cache cleared.
+// Every method may be called from any thread; pictures are rasterised outside the catalogue's lock,
+// on the calling thread or, for prefetches, on a small pool of worker threads.
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,8 +16,15 @@
 
 #include "engine/core/ImageProvider.h"
 
+class RenderPool;
+
 class ArtCatalogue : public ImageProvider {
 public:
+    ArtCatalogue();
+    ~ArtCatalogue() override;
+    ArtCatalogue(const ArtCatalogue&) = delete;
+    ArtCatalogue& operator=(const ArtCatalogue&) = delete;
+
     // Replaces the catalogue with the one at `path` and its includes. Returns false when a catalogue
     // file cannot be read or parsed; whatever could be read stays usable. Every fault is logged and
     // kept in problems().
@@ -31,8 +42,23 @@ public:
     // Faults found while loading: unreadable files, names defined twice, dangling references.
     std::vector<std::string> problems() const;
 
-    // Renders every frame of a sheet into the cache; false if any frame failed.
+    // Renders the pictures (sheet names stand for their frames) into the cache on the worker pool and
+    // returns when all are there; false if any failed (each failure logged once, as for
+    // renderPicture). Pictures already cached cost nothing.
+    void prefetch(const std::vector<std::string>& names, float scale) override;
+    bool prefetchPictures(const std::vector<std::string>& names, float scale);
+    // Renders every frame of a sheet into the cache (on the pool); false if any frame failed.
     bool preloadSheet(const std::string& sheet, float scale);
+
+    // Worker threads for prefetches: 0 chooses defaultPoolSize(). A new size takes effect at the next
+    // prefetch. startPool() starts the workers now (each lays out one line of text first, so its first
+    // picture does not pay for its font set-up); prefetches start them when needed.
+    void setPoolSize(unsigned threads);
+    unsigned poolSize() const;
+    void startPool();
+    // The hardware's concurrency, at least 1 and at most MAX_POOL_THREADS.
+    static unsigned defaultPoolSize();
+    static const unsigned MAX_POOL_THREADS = 8;
     // Drops the cached images of a sheet's frames, at every scale.
     void releaseSheet(const std::string& sheet);
     // Drops every cached image and template text (the next renders are cold).
@@ -57,14 +83,29 @@ private:
         std::string definedIn;
     };
     using CacheKey = std::pair<std::string, uint32_t>; // name, scale's bits
+    // What a render needs, copied under the lock so the slow part can run without it.
+    struct Job {
+        std::string svgFile;
+        std::shared_ptr<const std::string> templateText;
+        std::map<std::string, std::string> params;
+        std::string templateName;
+        std::string base;
+        int width = 0;
+        int height = 0;
+    };
 
     bool loadFile(const std::string& path, int depth, std::set<std::string>& visiting);
     void problem(const std::string& text);
     void validate();
-    bool renderLocked(const std::string& name, float scale, Image& out);
-    bool sourceText(const Entry& e, std::string& svg, std::string& base, std::string& why);
+    // Finds or renders one picture; copies it to `out` when given.
+    bool render(const std::string& name, float scale, Image* out);
+    bool prepareLocked(const std::string& name, float scale, Job& job, std::string& why);
+    void failLocked(const CacheKey& key, const std::string& why);
+    std::vector<std::string> expandLocked(const std::vector<std::string>& names) const;
+    std::shared_ptr<RenderPool> acquirePool();
 
     mutable std::mutex mutex_;
+    std::condition_variable rendered_; // a picture left inflight_
     std::map<std::string, Entry> pictures_;
     std::map<std::string, TemplateDef> templates_;
     std::map<std::string, std::vector<std::string>> sheets_;
@@ -72,7 +113,14 @@ private:
     std::vector<std::string> problems_;
 
     std::map<CacheKey, Image> cache_;
-    std::map<std::string, std::string> templateTexts_;
+    std::map<std::string, std::shared_ptr<const std::string>> templateTexts_;
     std::set<CacheKey> failed_;
     std::set<std::string> loggedFailures_;
+    std::set<CacheKey> inflight_; // being rendered by some thread; others wait for it
+    uint64_t generation_ = 0;     // bumped by load and clearCache: older renders are not stored
+
+    mutable std::mutex poolMutex_; // never taken while holding mutex_
+    unsigned poolThreads_ = 0;      // 0: defaultPoolSize()
+    unsigned poolBuiltFor_ = 0;     // the size pool_ was asked for
+    std::shared_ptr<RenderPool> pool_; // callers keep a copy while they use it
 };

@@ -121,7 +121,18 @@ Report run(ArtCatalogue& art, const AssetNames& names, const std::vector<float>&
         }
     }
 
-    for (const auto& [screen, pictures] : art.screens()) {
+    const auto screens = art.screens();
+    {
+        // The one-thread figures come from a thread that has just drawn everything above; the pool
+        // gets the same start (its threads' allocator arenas and caches), once, before any timing.
+        Log::Capture quiet;
+        auto start = std::chrono::steady_clock::now();
+        art.startPool();
+        art.clearCache();
+        for (const auto& [screen, pictures] : screens) art.prefetchPictures(pictures, timingScale);
+        report.poolStartMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    for (const auto& [screen, pictures] : screens) {
         std::set<std::string> unique(pictures.begin(), pictures.end());
         art.clearCache();
         Log::Capture quiet; // faults were reported above
@@ -140,6 +151,14 @@ Report run(ArtCatalogue& art, const AssetNames& names, const std::vector<float>&
                 time.slowest = name;
             }
         }
+
+        art.clearCache();
+        std::vector<std::string> list(unique.begin(), unique.end());
+        auto start = std::chrono::steady_clock::now();
+        art.prefetchPictures(list, timingScale);
+        time.pooledMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        time.poolThreads = art.poolSize();
+
         std::stable_sort(time.each.begin(), time.each.end(),
                          [](const PictureTime& a, const PictureTime& b) { return a.milliseconds > b.milliseconds; });
         report.screens.push_back(time);

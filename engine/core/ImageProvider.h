@@ -20,6 +20,11 @@ public:
 
     // The frame names grouped under a sheet name ("pins.plist"). False when unknown.
     virtual bool sheetFrames(const std::string& sheet, std::vector<std::string>& frames) const = 0;
+
+    // Renders the named pictures (or a sheet's frames) at `scale` ahead of use, so that the
+    // renderPicture calls that follow are served from the provider's cache. Returns when done;
+    // faults show up later as failed renders. Providers without a cache ignore it.
+    virtual void prefetch(const std::vector<std::string>& names, float scale) {}
 };
 
 // The process-wide provider (not owned). Null until the program or a test installs one.
