@@ -26,6 +26,19 @@ void fromSurface(cairo_surface_t* surface, Image& out) {
     }
 }
 
+void wordsToRgba(std::vector<uint8_t>& pixels) {
+    uint8_t* p = pixels.data();
+    const size_t n = pixels.size() / 4;
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        uint32_t px;
+        std::memcpy(&px, p, 4);
+        p[0] = uint8_t(px >> 16);
+        p[1] = uint8_t(px >> 8);
+        p[2] = uint8_t(px);
+        p[3] = uint8_t(px >> 24);
+    }
+}
+
 cairo_surface_t* toSurface(const Image& image) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -4,6 +4,8 @@
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
+#include <utility>
+
 #include "engine/art/CairoImage.h"
 
 namespace SvgRasteriser {
@@ -52,7 +54,19 @@ bool rasterise(const std::string& svg, const std::string& baseFile, int width, i
         return false;
     }
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // Cairo draws straight into the image's own buffer when its rows need no padding (always, for
+    // ARGB32), so a full-screen picture costs one buffer, not a surface plus a copy.
+    Image image;
+    const bool direct = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) == width * 4;
+    cairo_surface_t* surface = nullptr;
+    if (direct) {
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(size_t(width) * size_t(height) * 4, 0);
+        surface = cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    } else {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         error = std::string("cannot allocate the surface: ") + cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
@@ -75,9 +89,13 @@ bool rasterise(const std::string& svg, const std::string& baseFile, int width, i
     cairo_destroy(cr);
     if (ok) {
         cairo_surface_flush(surface);
-        CairoImage::fromSurface(surface, out);
+        if (!direct) CairoImage::fromSurface(surface, out);
     }
     cairo_surface_destroy(surface);
+    if (ok && direct) {
+        CairoImage::wordsToRgba(image.pixels);
+        out = std::move(image);
+    }
     g_object_unref(handle);
     return ok;
 }
