@@ -514,13 +514,11 @@ bool ArtCatalogue::preloadSheet(const std::string& sheet, float scale) {
     return prefetchPictures({sheet}, scale);
 }
 
-void ArtCatalogue::releaseSheet(const std::string& sheet) {
+void ArtCatalogue::release(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = sheets_.find(sheet);
-    if (it == sheets_.end()) return;
-    for (const auto& frame : it->second) {
-        auto from = cache_.lower_bound(CacheKey{frame, 0});
-        while (from != cache_.end() && from->first.first == frame) from = cache_.erase(from);
+    for (const auto& name : expandLocked(names)) {
+        auto from = cache_.lower_bound(CacheKey{name, 0});
+        while (from != cache_.end() && from->first.first == name) from = cache_.erase(from);
     }
 }
 

@@ -59,8 +59,9 @@ public:
     // The hardware's concurrency, at least 1 and at most MAX_POOL_THREADS.
     static unsigned defaultPoolSize();
     static const unsigned MAX_POOL_THREADS = 8;
-    // Drops the cached images of a sheet's frames, at every scale.
-    void releaseSheet(const std::string& sheet);
+    // Drops the cached images of the pictures (sheet names stand for their frames), at every scale.
+    void release(const std::vector<std::string>& names) override;
+    void releaseSheet(const std::string& sheet) { release({sheet}); }
     // Drops every cached image and template text (the next renders are cold).
     void clearCache();
     size_t cachedImageCount() const;

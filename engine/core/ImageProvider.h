@@ -25,6 +25,10 @@ public:
     // renderPicture calls that follow are served from the provider's cache. Returns when done;
     // faults show up later as failed renders. Providers without a cache ignore it.
     virtual void prefetch(const std::vector<std::string>& names, float scale) {}
+
+    // Forgets what the provider keeps of these pictures (their rendered images at every scale), once
+    // the caller holds its own copy, so that no picture stays in memory twice.
+    virtual void release(const std::vector<std::string>& names) {}
 };
 
 // The process-wide provider (not owned). Null until the program or a test installs one.

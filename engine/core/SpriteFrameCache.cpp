@@ -21,6 +21,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
         Log::print("Sprite sheet '%s' is unknown; its frames will show placeholders", sheet.c_str());
         return false;
     }
+    // Frames not yet made into textures are rasterised together now (the provider may use several
+    // threads), instead of one by one as sprites first show them.
+    std::vector<std::string> missing;
+    for (const auto& f : frames)
+        if (!TextureCache::getInstance()->isCached(f)) missing.push_back(f);
+    if (!missing.empty()) provider->prefetch(missing, TextureCache::getInstance()->getArtScale());
+
     Sheet s;
     s.frames = std::move(frames);
     s.loads = 1;

@@ -33,6 +33,7 @@ RefPtr<SpriteFrame> TextureCache::render(const std::string& name) {
         Image img;
         if (provider->renderPicture(name, artScale_, img) && !img.empty()) {
             ++EngineStats::get().pictureRenders;
+            provider->release({name}); // the texture holds the pixels from now on
             RefPtr<Texture2D> tex = Texture2D::create(std::move(img));
             return SpriteFrame::create(tex, {w, h}, name);
         }

@@ -24,6 +24,17 @@ public:
         {"f1.png", {8, 8, 10, 10, 10}},   {"f2.png", {8, 8, 20, 20, 20}},     {"f3.png", {8, 8, 30, 30, 30}}};
     std::map<std::string, std::vector<std::string>> sheets{{"frames.plist", {"f1.png", "f2.png", "f3.png"}}};
     int renders = 0;
+    std::vector<std::string> prefetched;
+    std::vector<std::string> released;
+    float prefetchScale = 0;
+
+    void prefetch(const std::vector<std::string>& names, float scale) override {
+        prefetched.insert(prefetched.end(), names.begin(), names.end());
+        prefetchScale = scale;
+    }
+    void release(const std::vector<std::string>& names) override {
+        released.insert(released.end(), names.begin(), names.end());
+    }
 
     bool renderPicture(const std::string& name, float scale, Image& out) override {
         auto it = pictures.find(name);

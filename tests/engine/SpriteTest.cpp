@@ -81,6 +81,19 @@ TEST_F(SpriteTest, SheetLoadsAreCountedAndFramesFreedTogether) {
     EXPECT_TRUE(log.contains("in no loaded sheet"));
 }
 
+TEST_F(SpriteTest, SheetFramesArePrefetchedTogetherAndTheProviderCopyReleasedOnUse) {
+    TextureCache::getInstance()->setArtScale(1.5f);
+    auto* frames = SpriteFrameCache::getInstance();
+    auto early = Sprite::createWithSpriteFrameName("f1.png"); // already a texture: not asked for again
+    provider.released.clear();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    EXPECT_EQ(provider.prefetched, (std::vector<std::string>{"f2.png", "f3.png"}));
+    EXPECT_FLOAT_EQ(provider.prefetchScale, 1.5f) << "prefetched at the scale textures are made at";
+    auto s = Sprite::createWithSpriteFrameName("f2.png");
+    EXPECT_EQ(provider.released, (std::vector<std::string>{"f2.png"}));
+    frames->removeSpriteFramesFromFile("frames.plist");
+}
+
 TEST_F(SpriteTest, SteadyFramesCreateNoTextures) {
     auto scene = runScene();
     for (int i = 0; i < 5; ++i) {
