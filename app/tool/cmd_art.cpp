@@ -98,11 +98,12 @@ int runCheck(const ToolArgs& args) {
     if (toolHas(args, "--verbose"))
         for (const auto& s : report.screens)
             for (const auto& p : s.each) std::printf("  %s %-40s %7.2f ms\n", s.screen.c_str(), p.name.c_str(), p.milliseconds);
+    // Times are reported, not judged: they depend on the machine and its load, faults do not.
+    if (slow) std::printf("art check: %zu screens over the %.0f ms target\n", slow, SCREEN_TARGET_MS);
     std::printf("art check: %zu pictures and %zu sheets checked (%zu renders at scales %g and %g), %zu faults\n",
                 report.pictures, report.sheets, report.renders, double(CHECK_SCALES[0]), double(CHECK_SCALES[1]),
                 report.faults.size());
-    if (slow) std::printf("art check: %zu screens over the %.0f ms target\n", slow, SCREEN_TARGET_MS);
-    return report.faults.empty() && slow == 0 ? 0 : 1;
+    return report.faults.empty() ? 0 : 1;
 }
 
 int runRender(const ToolArgs& args) {

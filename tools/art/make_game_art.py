@@ -435,8 +435,12 @@ def buttons():
                               ("boton_tienda", "TIENDA", go, go2)]:
         use_template(name + "_1.png", "button", (300, 84), label=label, top=n[0], bottom=n[1], edge=n[2], dy=0)
         use_template(name + "_2.png", "button", (300, 84), label=label, top=p[0], bottom=p[1], edge=p[2], dy=2)
+    # The pack screen loads this sheet too: its buttons (drawn with the menus' art) belong to it.
     sheets["botones_packs.plist"] = ["boton_menu_principal_1.png", "boton_menu_principal_2.png",
-                                     "boton_tienda_1.png", "boton_tienda_2.png"]
+                                     "boton_tienda_1.png", "boton_tienda_2.png",
+                                     "boton_jugar_1.png", "boton_jugar_2.png", "boton_ayuda_1.png", "boton_ayuda_2.png",
+                                     "boton_ayuda_ok1.png", "boton_ayuda_ok2.png",
+                                     "boton_volver_al_juego_1.png", "boton_volver_al_juego_2.png"]
 
 
 # ------------------------------------------------------------------------------------------------ die
