@@ -155,7 +155,7 @@ bool ArtCatalogue::loadFile(const std::string& path, int depth, std::set<std::st
         return false;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size()); // nesting cannot exhaust the stack
     if (doc.HasParseError() || !doc.IsObject()) {
         problem("catalogue " + path + " is not a JSON object" +
                 (doc.HasParseError() ? std::string(" (offset ") + std::to_string(doc.GetErrorOffset()) + ": " +

@@ -59,7 +59,7 @@ bool FontMap::load(const std::string& fontsJsonPath) {
         return false;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size()); // nesting cannot exhaust the stack
     if (doc.HasParseError()) {
         Log::print("Fonts: %s is not valid JSON at offset %zu: %s", fontsJsonPath.c_str(), doc.GetErrorOffset(),
                    rapidjson::GetParseError_En(doc.GetParseError()));
