@@ -80,6 +80,11 @@ TextField::~TextField() {
     }
 }
 
+void TextField::setString(const std::string& text) {
+    Label::setString(text);
+    if (attached_) placeCaret();
+}
+
 void TextField::setPlaceHolder(const std::string& text) {
     if (text == placeholder_) return;
     placeholder_ = text;

@@ -26,6 +26,8 @@ public:
     TextField(const std::string& placeholder, const Size& box, TextAlignment h, const std::string& font, float fontSize);
     ~TextField() override;
 
+    // Text set while the keyboard is up (a delegate masking a password) keeps the caret after it.
+    void setString(const std::string& text) override;
     void setPlaceHolder(const std::string& text);
     const std::string& getPlaceHolder() const { return placeholder_; }
     void setPlaceHolderColor(const Color3B& c) { placeholderColor_ = c; }

@@ -112,3 +112,44 @@ TEST_F(TextFieldTest, OneFieldAtATimeAndLeavingTheSceneClosesTheKeyboard) {
     EXPECT_EQ(TextInput::getInstance()->attached(), nullptr);
     EXPECT_FALSE(hostOn);
 }
+
+namespace {
+
+// Keeps the typed text apart and shows one '*' per character, as a password field does.
+class MaskDelegate : public TextFieldDelegate {
+public:
+    bool onTextFieldInsert(TextField* f, const std::string& text) override {
+        if (text == "\n") return true;
+        typed += text;
+        f->setString(std::string(utf8Length(typed), '*'));
+        return false;
+    }
+    bool onTextFieldDelete(TextField*, const std::string&) override {
+        if (!typed.empty()) typed.erase(typed.size() - utf8LastCharBytes(typed));
+        return true;
+    }
+    std::string typed;
+};
+
+} // namespace
+
+TEST_F(TextFieldTest, TextSetByTheDelegateWhileTypingKeepsTheCaretAfterIt) {
+    MaskDelegate mask;
+    field->setDelegate(&mask);
+    field->attachWithIME();
+    auto caretX = [this] { return field->getChildren().front()->getPosition().x; };
+    auto textEnd = [this] {
+        const TextLine& l = field->getLayout().lines.back();
+        return static_cast<float>(l.x + l.width);
+    };
+    director()->insertText("señ");
+    EXPECT_EQ(field->getString(), "***");
+    EXPECT_EQ(mask.typed, "señ");
+    EXPECT_FLOAT_EQ(caretX(), textEnd());
+    director()->deleteBackward();
+    EXPECT_EQ(mask.typed, "se");
+    EXPECT_FLOAT_EQ(caretX(), textEnd());
+    field->setString("*****");
+    EXPECT_FLOAT_EQ(caretX(), textEnd()) << "set from outside while the keyboard is up";
+    field->setDelegate(nullptr); // the mask goes before the field
+}
