@@ -481,3 +481,74 @@ TEST_F(GameTurn, RemoteRecordsNameTheQuestionAndRemoteDiceMustBeDiceValues) {
     EXPECT_EQ(q->getQuestionId(), 1);
     EXPECT_EQ(q->getQuestionPrio(), -1);
 }
+
+TEST_F(GameTurn, TheStarWindowCueComesOnlyOnStarSquaresAndTheTickingAtTwentyFive) {
+    struct Case {
+        const char* what;
+        unsigned int from, roll;
+        bool star;
+    };
+    for (const Case& k : {Case{"green star square", 17, 2, true}, Case{"plain yellow square", 0, 1, false}}) {
+        SCOPED_TRACE(k.what);
+        start({"Ana", "Beto"});
+        place(0, k.from);
+        rollAndMove(k.roll);
+        ASSERT_TRUE(game->getQuestion());
+        rec.clear();
+        std::vector<unsigned int> timeUpAt, tickTockAt;
+        for (unsigned int t = 1; t <= 30; ++t) {
+            const size_t timeUp = rec.count(Common::EVENT_SOUND_PRIZE_TIME_UP);
+            const size_t tickTock = rec.count(Common::EVENT_SOUND_TICK_TOCK);
+            Post::ticks(1);
+            if (rec.count(Common::EVENT_SOUND_PRIZE_TIME_UP) > timeUp) timeUpAt.push_back(t);
+            if (rec.count(Common::EVENT_SOUND_TICK_TOCK) > tickTock) tickTockAt.push_back(t);
+        }
+        EXPECT_EQ(timeUpAt, k.star ? std::vector<unsigned int>{15} : std::vector<unsigned int>{});
+        EXPECT_EQ(tickTockAt, std::vector<unsigned int>{25});
+        EXPECT_EQ(rec.count(Common::EVENT_ANSWER_TIMEOUT), 1u);
+    }
+}
+
+TEST_F(GameTurn, OnlineGamesReportLapStarsRobberiesAndTheMoveBeforeAWin) {
+    using Call = NetState::Call;
+    // Counts the reports already made when the win is announced.
+    struct WinWatch : EventManager::EventHandlerIF {
+        size_t callsAtWin = 0;
+        void handle(Common::Event, std::map<std::string, const void*>&) override {
+            callsAtWin = NetState::getInstance()->calls().size();
+        }
+    } watch;
+    EventManager::getInstance()->addHandler(Common::EVENT_GAME_WON, &watch);
+
+    start({"Ana", "Beto"});
+    game->isOnlineGame(true);
+    NetState* net = NetState::getInstance();
+    // A lap star is reported when chosen.
+    place(0, 9);
+    rollAndMove(4);
+    Post::lapPrizeChosen(Common::COLOR_PINK);
+    EXPECT_EQ(net->calls(), (std::vector<Call>{{"throwDice", {4}}, {"selectPrize", {Common::COLOR_PINK}}}));
+    Post::lapPrizeShown();
+
+    // Ana, holding five stars, answers right beside Beto and robs his sixth: the robbery is reported,
+    // and the move goes out when the robbery has been shown and once more before the win.
+    give(0, {Common::COLOR_GREEN, Common::COLOR_YELLOW, Common::COLOR_BLUE, Common::COLOR_BROWN});
+    give(1, {Common::COLOR_ORANGE});
+    place(0, 0);
+    place(1, 2);
+    rollAndMove(2); // green, no star square
+    net->clearCalls();
+    Post::answer(rightIndex());
+    Post::feedbackDone();
+    ASSERT_TRUE(rec.last(Common::EVENT_CHOOSE_ROBBERY));
+    Post::robberyChosen(Common::COLOR_ORANGE);
+    ASSERT_EQ(net->calls().size(), 2u);
+    EXPECT_EQ(net->calls()[1], (Call{"robPrize", {Common::COLOR_ORANGE}})); // no move while the robbery is open
+    Post::robberyShown();
+    EXPECT_EQ(net->calls().size(), 4u);
+    EXPECT_EQ(net->calls()[2], (Call{"sendMove", {}}));
+    EXPECT_EQ(net->calls()[3], (Call{"sendMove", {}}));
+    EXPECT_EQ(watch.callsAtWin, 4u);
+    EXPECT_EQ(rec.last(Common::EVENT_GAME_WON)->name, "Ana");
+    EventManager::getInstance()->removeHandler(Common::EVENT_GAME_WON, &watch);
+}

@@ -269,3 +269,55 @@ TEST_F(SaveGame, ShortOrImpossibleSavesDoNotResumeAndEmptyOnlyTheirSlot) {
     bool flip = false;
     EXPECT_TRUE(SavedGame::resume(true, fresh, flip));
 }
+
+TEST_F(SaveGame, AMoveCutAtTheStartResumesIntoTheLapStarAndRestoredStarsCarryThePlayersKeys) {
+    auto game = std::make_unique<Game>();
+    game->isMultiPlayer(true);
+    Post::addPlayer("Ana", Common::COLOR_BLUE);
+    Post::addPlayer("Culto", Common::COLOR_PINK, true, Common::GAME_LEVEL_CULTO);
+    Player& ana = *game->getPlayers()[0];
+    ana.getPin().setPosition(9);
+    ana.hasPlayed(true);
+    ana.getPin().insertPrize(Common::COLOR_BROWN);
+    game->getPlayers()[1]->getPin().insertPrize(Common::COLOR_GREEN);
+    Post::roll(4);
+    Post::diceShown(); // stopped on the start square, two to go: the board view saves here
+    ASSERT_EQ(game->getLapRemainder(), 2u);
+    Common::ByteBuffer b;
+    SavedGame::Header h = header(*game);
+    h.tokenPlayed = {true, false};
+    SavedGame::write(&b, h, *game);
+    game.reset();
+
+    rec.clear();
+    Game fresh;
+    bool flip = false;
+    std::string problem;
+    b.position = 0;
+    ASSERT_TRUE(SavedGame::read(&b, fresh, flip, problem, nullptr)) << problem;
+    EXPECT_EQ(rec.events(), (std::vector<Common::Event>{Common::EVENT_PLAYER_ADDED, Common::EVENT_PRIZE_RESTORED,
+                                                        Common::EVENT_PLAYER_ADDED, Common::EVENT_PRIZE_RESTORED,
+                                                        Common::EVENT_CHOOSE_LAP_PRIZE}));
+    for (size_t i : {0u, 2u}) {
+        const Seen& added = rec.seen[i];
+        const Seen& restored = rec.seen[i + 1];
+        EXPECT_EQ(restored.name, added.name);
+        EXPECT_EQ(restored.position, added.position);
+        EXPECT_EQ(restored.npc, added.npc);
+        EXPECT_EQ(restored.probability, added.probability);
+        EXPECT_EQ(restored.flags, added.flags);
+    }
+    EXPECT_EQ(rec.seen[0].position, 11u);
+    EXPECT_EQ(rec.seen[1].color, Common::COLOR_BROWN);
+    EXPECT_EQ(rec.seen[2].probability, 0.5f);
+    EXPECT_EQ(rec.seen[2].flags, (std::vector<std::string>{"rightSide"}));
+    EXPECT_EQ(rec.seen[3].color, Common::COLOR_GREEN);
+    EXPECT_EQ(rec.seen[4].name, "Ana");
+    EXPECT_EQ(rec.seen[4].colors, Common::ALL_COLORS_MASK & ~(1u << Common::COLOR_BROWN));
+
+    Post::lapPrizeChosen(Common::COLOR_YELLOW);
+    Post::lapPrizeShown();
+    EXPECT_EQ(rec.last(Common::EVENT_PIN_MOVED)->from, 11u);
+    EXPECT_EQ(rec.last(Common::EVENT_PIN_MOVED)->count, 2u);
+    EXPECT_EQ(fresh.getPlayers()[0]->getPin().getPosition(), 13u);
+}

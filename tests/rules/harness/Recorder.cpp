@@ -55,6 +55,8 @@ void Recorder::handle(Common::Event event, std::map<std::string, const void*>& p
     s.number = get<unsigned int>(p, "number");
     s.position = get<unsigned int>(p, "position");
     s.isPlayerOne = get<bool>(p, "isPlayerOne");
+    s.npc = get<bool>(p, "npc");
+    s.probability = get<float>(p, "npcLevel");
     s.wonCount = get<unsigned int>(p, "wonCount");
     s.stolenCount = get<unsigned int>(p, "stolenCount");
     s.answerCount = get<unsigned int>(p, "answerCount");

@@ -15,7 +15,8 @@ struct Seen {
     std::optional<unsigned int> from, count, number, colors, missing, position;
     std::optional<int> color;
     std::optional<std::string> fromName, to; // robbery; to is "" when null
-    std::optional<bool> isPlayerOne;
+    std::optional<bool> isPlayerOne, npc;
+    std::optional<float> probability; // "npcLevel" of a player announcement
     std::optional<unsigned int> wonCount, stolenCount, answerCount;
     const QuizManager::QuizQuestion* question = nullptr;
     std::vector<std::string> flags; // "hasPlayed", "leftSide", "rightSide"
