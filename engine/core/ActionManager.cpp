@@ -24,6 +24,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         index_[target] = e;
     }
     e->actions.emplace_back(action);
+    if (holding_) held_.insert(action);
     action->startWithTarget(target);
 }
 
@@ -113,7 +114,7 @@ void ActionManager::update(float dt) {
         for (size_t j = 0; j < nActions; ++j) {
             if (e->dead || e->paused) break;
             RefPtr<Action> a = e->actions[j];
-            if (!a) continue;
+            if (!a || held_.count(a.get())) continue;
             a->step(dt);
             // The step may have removed the action (a call-back stopping its own node).
             if (e->dead || j >= e->actions.size() || e->actions[j] != a) continue;
@@ -124,6 +125,7 @@ void ActionManager::update(float dt) {
         }
     }
     updating_ = false;
+    held_.clear();
     compact();
 }
 

@@ -4,6 +4,7 @@
 // action is not stepped again) and the storage is tidied afterwards.
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -28,6 +29,11 @@ public:
     void resumeTarget(const Node* target);
     bool isTargetPaused(const Node* target) const;
 
+    // While held, new actions sit out the coming update. The director holds them during a frame's
+    // scheduled call-backs, so that an action started there, like one started by an action's
+    // call-back step, first counts time at the next frame.
+    void holdNewActions(bool hold) { holding_ = hold; }
+
     void update(float dt);
 
 private:
@@ -43,4 +49,6 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
     bool updating_ = false;
+    bool holding_ = false;
+    std::unordered_set<const Action*> held_; // added while holding; skipped by the coming update
 };

@@ -183,7 +183,9 @@ void Director::tick(float dt) {
     ++frames_;
     if (!paused_) {
         time_ += dt;
+        actions_.holdNewActions(true);
         scheduler_.update(dt);
+        actions_.holdNewActions(false);
         actions_.update(dt);
     }
     applyPending();

@@ -194,3 +194,28 @@ TEST_F(ActionTiming, RemovalWithCleanupDropsActionsForGood) {
     tick(60);
     EXPECT_EQ(fired, 0);
 }
+
+TEST_F(ActionTiming, AnActionTakesItsFullTimeWhateverStartedIt) {
+    // A one-second action started at some moment ends one second (60 frames) after that moment,
+    // whether a touch, an action's call-back step or a scheduled call-back started it.
+    struct Case {
+        const char* name;
+        std::function<void(std::function<void()>)> startVia;
+    };
+    std::vector<Case> cases{
+        {"between frames", [](std::function<void()> go) { go(); }},
+        {"a call-back step", [this](std::function<void()> go) { node->runAction(CallFunc::create(go)); }},
+        {"a scheduled call-back", [this](std::function<void()> go) { node->scheduleOnce("go", [go](float) { go(); }, 0.0f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t startedAt = 0, endedAt = 0;
+        c.startVia([&] {
+            startedAt = director()->getTotalFrames();
+            node->runAction(Sequence::create({DelayTime::create(1), CallFunc::create([&] { endedAt = director()->getTotalFrames(); })}));
+        });
+        tick(70);
+        ASSERT_NE(endedAt, 0u);
+        EXPECT_EQ(endedAt - startedAt, 60u);
+    }
+}
