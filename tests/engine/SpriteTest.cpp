@@ -1,5 +1,8 @@
 #include "EngineFixture.h"
+#include "engine/core/Actions.h"
 #include "engine/core/EngineStats.h"
+#include "engine/core/ProgressBar.h"
+#include "engine/core/Renderer.h"
 #include "engine/core/Sprite.h"
 
 class SpriteTest : public EngineTest {};
@@ -105,4 +108,28 @@ TEST_F(SpriteTest, SteadyFramesCreateNoTextures) {
     uint64_t made = EngineStats::get().texturesCreated;
     tick(30);
     EXPECT_EQ(EngineStats::get().texturesCreated, made);
+}
+
+TEST_F(SpriteTest, ProgressBarFillsFromTheLeftAsItsActionRuns) {
+    NullRenderer rec;
+    director()->setRenderer(&rec);
+    auto scene = runScene();
+    auto bar = ProgressBar::create(Sprite::create("red.png")); // 40 x 20
+    bar->setScale(2);
+    bar->setPositionInPixels({200, 100}); // 80 x 40 around it: x from 160 to 240
+    bar->setColor({10, 20, 30});
+    scene->addChild(bar);
+    bar->runAction(ProgressFromTo::create(30, 0, 100));
+    for (int seconds : {15, 30}) {
+        tick(60 * 15);
+        ASSERT_EQ(rec.calls().size(), 1u);
+        const Quad& q = rec.calls()[0].quad;
+        SCOPED_TRACE(seconds);
+        EXPECT_NEAR(bar->getPercentage(), seconds * 100.0f / 30, 0.01);
+        EXPECT_FLOAT_EQ(q.bl.x, 160);
+        EXPECT_NEAR(q.br.x, 160 + 80 * seconds / 30.0f, 0.01);
+        EXPECT_NEAR(q.br.u, seconds / 30.0f, 1e-4) << "the left part of the picture, not a squeezed whole";
+        EXPECT_EQ(q.bl.color, Color4B(10, 20, 30, 255));
+    }
+    director()->setRenderer(nullptr);
 }
