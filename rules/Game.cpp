@@ -1,5 +1,7 @@
 #include "rules/Game.h"
 
+#include <limits>
+
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "account/Coins.h"
@@ -29,8 +31,12 @@ void post(Common::Event event, std::map<std::string, const void*>& payload) {
     EventManager::getInstance()->notify(event, payload);
 }
 
+// Saturates instead of wrapping: a damaged stored value read as the largest number must not turn a
+// credit into a near-empty balance.
 void addCounter(const char* key, unsigned long long amount) {
-    Common::setUserU64(key, Common::getUserU64(key, 0) + amount);
+    const unsigned long long now = Common::getUserU64(key, 0);
+    const unsigned long long limit = std::numeric_limits<unsigned long long>::max();
+    Common::setUserU64(key, amount > limit - now ? limit : now + amount);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "account/Coins.h"
 #include "engine/platform/Log.h"
@@ -199,6 +200,18 @@ TEST_F(GameTurn, WrongAnswersAndTimeOutsPassTheTurn) {
         Post::feedbackDone();
         EXPECT_EQ(rec.events(), (std::vector<Common::Event>{Common::EVENT_CLOSE_QUIZ, Common::EVENT_TURN_STARTED}));
         EXPECT_EQ(rec.last(Common::EVENT_TURN_STARTED)->name, "Beto");
+    }
+}
+
+TEST_F(GameTurn, CoinCreditsSaturateAtTheLargestBalance) {
+    const unsigned long long max = std::numeric_limits<unsigned long long>::max();
+    for (unsigned long long stored : {max - 1, max}) {
+        SCOPED_TRACE(stored);
+        start({"Ana", "Beto"});
+        Common::setUserU64("VirtualCurrency", stored);
+        rollAndMove(2); // 13, yellow
+        Post::answer(rightIndex());
+        EXPECT_EQ(coins(), max) << "a credit never wraps round to a small balance";
     }
 }
 
