@@ -1,5 +1,7 @@
 #include "engine/platform/Settings.h"
 
+#include <unistd.h>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -23,6 +25,21 @@ template <typename T>
 const T* lookup(const Settings::Map& values, const std::string& key) {
     auto it = values.find(key);
     return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+} // namespace
+
+namespace {
+// Makes the file now in force the last good copy. A hard link costs no write: its bytes are already on
+// disk, and the folder sync of the write that follows makes the new name durable. Where links are not
+// possible (the file is missing, or the file system has none) the known bytes are written instead.
+bool keepAsLastGood(const std::string& main, const std::string& lastGood, const std::string& text) {
+    const std::string link = Files::tempPrefix(lastGood) + "link00"; // cleaned up like any stale temp
+    ::unlink(link.c_str());
+    if (::link(main.c_str(), link.c_str()) == 0) {
+        if (std::rename(link.c_str(), lastGood.c_str()) == 0) return true;
+        ::unlink(link.c_str());
+    }
+    return Files::writeAtomic(lastGood, text);
 }
 } // namespace
 
@@ -232,7 +249,7 @@ bool Settings::flush() {
     std::string text = serialize(values_);
     // The file about to be replaced becomes the last good copy first; if writing the new one then fails
     // or is interrupted, both the old main file and its copy are intact.
-    if (!lastGoodText_.empty() && lastGoodText_ != text && !Files::writeAtomic(lastGood, lastGoodText_))
+    if (!lastGoodText_.empty() && lastGoodText_ != text && !keepAsLastGood(main, lastGood, lastGoodText_))
         Log::print("Cannot keep the last good settings copy %s", lastGood.c_str());
     if (!Files::writeAtomic(main, text)) {
         Log::print("Settings not saved");
