@@ -9,6 +9,8 @@ code. tests/layout checks the written SVGs against the layout globals. Run it af
 import json
 import math
 import os
+
+from catalogue_writer import CatalogueWriter, flip, write
 import re
 
 import board_geometry as bg
@@ -37,16 +39,6 @@ SQUARE_COLOURS = [2, 1, 0, 6, 2, 3, 4, 6, 1, 0, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 2,
 STAR_SQUARES = {0, 8, 19, 24, 31, 36}
 START_SQUARE = 11
 
-pictures = {}
-templates = {}
-sheets = {}
-
-
-def write(path, content):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(content)
-
 
 def unblur(body):
     """Swaps the blurred shadow of rectangles for the cheap offset one (see drop_shadow)."""
@@ -60,23 +52,10 @@ def svg(w, h, body, defs=""):
     return (SVG_HEAD.format(w=w, h=h) + "<defs>" + defs + "</defs>\n" + cheapen(unblur(body)) + "\n</svg>\n")
 
 
-def flip(y, h=640):
-    return h - y
-
-
-def add_template(name, w, h, body, defs=""):
-    write(os.path.join(TPL, name + ".svg"), svg(w, h, body, defs))
-    templates[name] = "game/templates/%s.svg" % name
-
-
-def add_svg(picture, w, h, body, defs=""):
-    stem = picture[:-4]
-    write(os.path.join(OUT, stem + ".svg"), svg(w, h, body, defs))
-    pictures[picture] = {"svg": "game/%s.svg" % stem, "size": [w, h]}
-
-
-def use_template(picture, tpl, size, **params):
-    pictures[picture] = {"template": tpl, "params": {k: str(v) for k, v in params.items()}, "size": list(size)}
+# One writer for this part of the catalogue; the rest of the script uses its names.
+_catalogue = CatalogueWriter(ART, "game", svg, unique=False)
+pictures, templates, sheets = _catalogue.pictures, _catalogue.templates, _catalogue.sheets
+add_template, add_svg, use_template = _catalogue.add_template, _catalogue.add_svg, _catalogue.use_template
 
 
 def colour_params(c, off=False):

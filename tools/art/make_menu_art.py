@@ -9,6 +9,8 @@ the layout code names them). Run it after changing either; labels are sized with
 import json
 import os
 
+from catalogue_writer import CatalogueWriter, flip, write
+
 import font_metrics as fm
 from game_style import (CARD, CARD_EDGE, COLOURS, FELT, INK, PICTO_DEFS, PICTOS, SVG_HEAD, TITLE_FONT, BLACK_FONT,
                         BODY_FONT, card, desaturate, drop_shadow, picto)
@@ -86,39 +88,14 @@ def disabled(tone):
     return tuple(desaturate(c) for c in tone)
 
 
-pictures = {}
-templates = {}
-sheets = {}
-
-
-def write(path, content):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(content)
-
-
 def svg(w, h, body, defs=""):
     return SVG_HEAD.format(w=w, h=h) + "<defs>" + defs + "</defs>\n" + body + "\n</svg>\n"
 
 
-def flip(y, h=640):
-    return h - y
-
-
-def add_template(name, w, h, body, defs=""):
-    write(os.path.join(TPL, name + ".svg"), svg(w, h, body, defs))
-    templates[name] = "menus/templates/%s.svg" % name
-
-
-def add_svg(picture, w, h, body, defs=""):
-    stem = picture[:-4]
-    write(os.path.join(OUT, stem + ".svg"), svg(w, h, body, defs))
-    pictures[picture] = {"svg": "menus/%s.svg" % stem, "size": [w, h]}
-
-
-def use_template(picture, tpl, size, **params):
-    assert picture not in pictures, picture
-    pictures[picture] = {"template": tpl, "params": {k: str(v) for k, v in params.items()}, "size": list(size)}
+# One writer for this part of the catalogue; the rest of the script uses its names.
+_catalogue = CatalogueWriter(ART, "menus", svg, unique=True)
+pictures, templates, sheets = _catalogue.pictures, _catalogue.templates, _catalogue.sheets
+add_template, add_svg, use_template = _catalogue.add_template, _catalogue.add_svg, _catalogue.use_template
 
 
 def tone_params(tone, state):
