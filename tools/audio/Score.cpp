@@ -251,13 +251,13 @@ private:
         return true;
     }
 
-    bool barList(const std::string& spec, std::vector<int>& bars) {
-        if (spec == "all") {
+    bool barList(const std::string& text, std::vector<int>& bars) {
+        if (text == "all") {
             if (score_.bars == 0) return fail("\"all\" needs \"bars\" first");
             for (int b = 0; b < score_.bars; ++b) bars.push_back(b);
             return true;
         }
-        std::stringstream in(spec);
+        std::stringstream in(text);
         std::string item;
         while (std::getline(in, item, ',')) {
             int from = 0, to = 0, step = 1;
