@@ -1,15 +1,12 @@
 #include "questions/QuizManager.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <cstdlib>
 
 #include "account/Pack.h"
 #include "engine/platform/Files.h"
-#include "engine/platform/JsonUtil.h"
 #include "engine/platform/Log.h"
 #include "questions/QuestionDatabase.h"
+#include "questions/QuestionIndex.h"
 
 namespace {
 std::unique_ptr<QuizManager> g_instance;
@@ -62,36 +59,18 @@ void QuizManager::loadIndex() {
         Log::print("Error parsing %s: %s", INDEX_FILE, "the file cannot be read");
         return;
     }
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        Log::print("Error parsing %s: %s", INDEX_FILE, rapidjson::GetParseError_En(doc.GetParseError()));
+    const QuestionIndex::Result index = QuestionIndex::parse(text);
+    if (!index.parsed()) {
+        Log::print("Error parsing %s: %s", INDEX_FILE, index.error.c_str());
         return;
     }
-    if (!doc.IsArray()) {
-        Log::print("Error parsing %s: %s", INDEX_FILE, "the top level is not an array");
-        return;
+    unsigned int logged = ~0u; // one line per skipped entry, however many faults it has
+    for (const auto& fault : index.faults) {
+        if (fault.position == logged) continue;
+        logged = fault.position;
+        Log::print("%s entry %u %s; skipped", INDEX_FILE, fault.position, fault.problem.c_str());
     }
-    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
-        const rapidjson::Value& e = doc[i];
-        auto str = [&e](const char* key) -> const char* {
-            const rapidjson::Value* v = JsonUtil::findMember(e, key);
-            return v && v->IsString() ? v->GetString() : nullptr;
-        };
-        const char* id = str("id");
-        const char* name = str("name");
-        const char* dbPath = str("path");
-        if (!id || !name || !dbPath) {
-            Log::print("Index.json entry %u lacks a text \"id\", \"name\" or \"path\"; skipped", i);
-            continue;
-        }
-        // The identifier names the copy in the writable directory, so it must be a plain file name.
-        if (!Files::isPlainName(id)) {
-            Log::print("Index.json entry %u has the unusable identifier \"%s\"; skipped", i, id);
-            continue;
-        }
-        addDB(id, name, dbPath);
-    }
+    for (const auto& e : index.entries) addDB(e.id.c_str(), e.name.c_str(), e.path.c_str());
 }
 
 void QuizManager::addDB(const char* id, const char* name, const char* path) {

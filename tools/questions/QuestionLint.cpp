@@ -1,14 +1,11 @@
 #include "tools/questions/QuestionLint.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <set>
 #include <unordered_map>
 
 #include "engine/platform/Files.h"
-#include "engine/platform/JsonUtil.h"
 #include "questions/QuestionDatabase.h"
+#include "questions/QuestionIndex.h"
 #include "questions/QuizManager.h"
 #include "tools/questions/QuestionText.h"
 #include "tools/questions/SpellCheck.h"
@@ -164,47 +161,22 @@ Package readPackage() {
         indexFault("cannot be read from the package " + Files::packageDir());
         return package;
     }
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        indexFault(std::string("does not parse: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " (offset " +
-                   std::to_string(doc.GetErrorOffset()) + ")");
+    const QuestionIndex::Result entries = QuestionIndex::parse(text);
+    if (!entries.parsed()) {
+        indexFault(entries.syntaxError ? "does not parse: " + entries.error + " (offset " +
+                                             std::to_string(entries.errorOffset) + ")"
+                                       : entries.error);
         return package;
     }
-    if (!doc.IsArray()) {
-        indexFault("the top level is not an array");
-        return package;
-    }
+    for (const auto& fault : entries.faults)
+        indexFault("entry " + std::to_string(fault.position) + " " + fault.problem);
     std::set<std::string> ids;
-    for (rapidjson::SizeType i = 0; i < doc.Size(); ++i) {
-        const std::string entryName = "entry " + std::to_string(i);
-        auto str = [&](const char* key, std::string& out) {
-            const rapidjson::Value* v = JsonUtil::findMember(doc[i], key);
-            if (!v) {
-                indexFault(entryName + " lacks \"" + key + "\"");
-                return false;
-            }
-            if (!v->IsString()) {
-                indexFault(entryName + ": \"" + key + "\" is not a string");
-                return false;
-            }
-            out.assign(v->GetString(), v->GetStringLength());
-            return true;
-        };
-        if (!doc[i].IsObject()) {
-            indexFault(entryName + " is not an object");
-            continue;
-        }
+    for (const auto& e : entries.entries) {
+        const std::string entryName = "entry " + std::to_string(e.position);
         Database db;
-        std::string path;
-        bool complete = str("id", db.id);
-        complete = str("name", db.name) && complete;
-        complete = str("path", path) && complete;
-        if (!complete) continue;
-        if (!Files::isPlainName(db.id)) {
-            indexFault(entryName + " has the unusable identifier " + quoted(db.id));
-            continue;
-        }
+        db.id = e.id;
+        db.name = e.name;
+        const std::string& path = e.path;
         if (!ids.insert(db.id).second) {
             indexFault(entryName + " lists " + db.id + " a second time");
             continue;
