@@ -7,20 +7,10 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "platform/FreshStore.h"
 
 namespace {
-class CoinsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::setQuiet(true);
-        Files::resetForTests();
-        Settings::resetForTests();
-    }
-    void TearDown() override {
-        Settings::resetForTests();
-        Log::setQuiet(false);
-    }
-};
+class CoinsTest : public FreshStoreTest {};
 constexpr unsigned long long MAX = std::numeric_limits<unsigned long long>::max();
 } // namespace
 

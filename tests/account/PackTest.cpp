@@ -5,26 +5,12 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "platform/FreshStore.h"
 
 using Common::Pack;
 
 namespace {
-class PackTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Log::setQuiet(true);
-        Files::resetForTests();
-        Settings::resetForTests();
-    }
-    void TearDown() override {
-        Settings::resetForTests();
-        Log::setQuiet(false);
-    }
-    static Settings* restart() {
-        Settings::resetForTests();
-        return Settings::getInstance();
-    }
-};
+class PackTest : public FreshStoreTest {};
 } // namespace
 
 TEST(PackTable, TabsCoverTheTableContiguously) {

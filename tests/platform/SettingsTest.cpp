@@ -7,29 +7,19 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "platform/FreshStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public FreshStoreTest {
 protected:
     void SetUp() override {
-        Log::setQuiet(true);
-        Files::resetForTests();
-        Settings::resetForTests();
+        FreshStoreTest::SetUp();
         dir = Files::writableDir();
         mainPath = dir + "/" + Settings::FILE_NAME;
         lastGoodPath = dir + "/" + Settings::LAST_GOOD_NAME;
         damagedPath = dir + "/" + Settings::DAMAGED_NAME;
-    }
-    void TearDown() override {
-        Settings::resetForTests();
-        Log::setQuiet(false);
-    }
-    // A new process reading what is on disk.
-    static Settings* restart() {
-        Settings::resetForTests();
-        return Settings::getInstance();
     }
     static void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string read(const std::string& path) {
