@@ -74,11 +74,6 @@ LayerColor::LayerColor(const Color4B& color) {
 
 void LayerColor::draw(RenderContext& ctx, const Affine& toPixels, uint8_t displayedOpacity) {
     if (displayedOpacity == 0) return;
-    Color4B c{color_.r, color_.g, color_.b, displayedOpacity};
-    auto corner = [&](float x, float y) {
-        Point p = toPixels.apply({x, y});
-        return Vertex{p.x, p.y, 0, 0, c};
-    };
-    float w = contentSize_.width, h = contentSize_.height;
-    ctx.renderer->drawQuad(nullptr, Quad{corner(0, 0), corner(w, 0), corner(0, h), corner(w, h)});
+    const Color4B c{color_.r, color_.g, color_.b, displayedOpacity};
+    ctx.renderer->drawQuad(nullptr, solidQuad(toPixels, contentSize_.width, contentSize_.height, c));
 }

@@ -11,6 +11,14 @@ std::vector<Renderer*>& liveRenderers() {
 }
 } // namespace
 
+Quad solidQuad(const Affine& toPixels, float width, float height, const Color4B& color) {
+    auto corner = [&](float x, float y) {
+        Point p = toPixels.apply({x, y});
+        return Vertex{p.x, p.y, 0, 0, color};
+    };
+    return Quad{corner(0, 0), corner(width, 0), corner(0, height), corner(width, height)};
+}
+
 Renderer::Renderer() { liveRenderers().push_back(this); }
 
 Renderer::~Renderer() {

@@ -32,6 +32,9 @@ inline PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
 }
 
+// The quad of the node-space box (0, 0)-(width, height), mapped to window pixels, in one colour.
+Quad solidQuad(const Affine& toPixels, float width, float height, const Color4B& color);
+
 class Renderer {
 public:
     Renderer();

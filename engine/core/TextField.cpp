@@ -10,13 +10,8 @@ namespace {
 class Caret : public Node {
 public:
     void draw(RenderContext& ctx, const Affine& toPixels, uint8_t displayedOpacity) override {
-        Color4B c{color_.r, color_.g, color_.b, displayedOpacity};
-        auto v = [&](float x, float y) {
-            Point p = toPixels.apply({x, y});
-            return Vertex{p.x, p.y, 0, 0, c};
-        };
-        float w = contentSize_.width, h = contentSize_.height;
-        ctx.renderer->drawQuad(nullptr, Quad{v(0, 0), v(w, 0), v(0, h), v(w, h)});
+        const Color4B c{color_.r, color_.g, color_.b, displayedOpacity};
+        ctx.renderer->drawQuad(nullptr, solidQuad(toPixels, contentSize_.width, contentSize_.height, c));
     }
 };
 
