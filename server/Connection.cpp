@@ -75,10 +75,9 @@ bool Connection::withinRate() {
 
 void Connection::onRead(beast::error_code ec, size_t) {
     if (ec == websocket::error::message_too_big) {
-        // Beast stops reading at the limit: answer once, then close.
-        send(Net::encodeMessage({{"id", 0}, {"code", Net::kTooLarge}, {"error", "message too large"}}));
+        // The stream has already failed the connection with close code 1009 (too big).
         Log::print("Connection from %s closed: message too large", address_.c_str());
-        return close();
+        return finish();
     }
     if (ec) return finish();
     if (!withinRate()) {

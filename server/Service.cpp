@@ -108,7 +108,7 @@ bool Service::onMessage(const PeerPtr& peer, const std::string& text) {
     Object message;
     std::string error;
     if (!Net::decodeMessage(text, Net::requestLimits(), message, error)) {
-        reply(peer, 0, text.size() > Net::kMaxMessageBytes ? Net::kTooLarge : Net::kBadRequest, {}, error);
+        reply(peer, Net::peekId(text), Net::kBadRequest, {}, error);
         return false;
     }
     Request r;

@@ -39,7 +39,7 @@ bool convert(const rapidjson::Value& in, const DecodeLimits& limits, size_t dept
         }
         out = Value(std::string(in.GetString(), in.GetStringLength()));
     } else {
-        if (depth >= limits.maxDepth) {
+        if (depth > limits.maxDepth) {
             error = "nested too deeply";
             return false;
         }
@@ -177,6 +177,20 @@ bool toStrings(const List& l, std::vector<std::string>& out) {
         out.push_back(*s);
     }
     return true;
+}
+
+} // namespace Net
+
+namespace Net {
+
+int64_t peekId(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) return 0;
+    auto it = doc.FindMember("id");
+    if (it == doc.MemberEnd() || !it->value.IsInt64()) return 0;
+    const int64_t id = it->value.GetInt64();
+    return id >= 1 && id <= (INT64_C(1) << 53) ? id : 0;
 }
 
 } // namespace Net

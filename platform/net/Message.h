@@ -51,6 +51,9 @@ struct DecodeLimits {
 // not an object, that holds a floating-point number or breaks a limit; `out` is then empty.
 bool decodeMessage(const std::string& text, const DecodeLimits& limits, Object& out, std::string& error);
 
+// The request id of a message that failed decoding on a limit (so the refusal can be matched), or 0.
+int64_t peekId(const std::string& text);
+
 // Compact JSON text of an object; members in key order.
 std::string encodeMessage(const Object& message);
 

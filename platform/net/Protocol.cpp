@@ -122,7 +122,7 @@ DecodeLimits requestLimits() {
     l.maxBytes = kMaxMessageBytes;
     l.maxDepth = 2; // arguments are flat: text, integers and one level of text maps
     l.maxMembers = kMaxDocumentKeys + 8;
-    l.maxString = kMaxRoomStateBytes;
+    l.maxString = kMaxMessageBytes; // each argument has its own, smaller limit
     return l;
 }
 
