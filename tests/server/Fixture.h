@@ -8,6 +8,7 @@
 #include <memory>
 #include <regex>
 
+#include "PgCluster.h"
 #include "ServerProcess.h"
 #include "TestClient.h"
 
@@ -15,15 +16,28 @@ namespace TestServer {
 
 class ServerSuite : public ::testing::Test {
 protected:
+    // BRIVANTA_TEST_BACKEND=postgresql runs the same suites on a throw-away PostgreSQL cluster.
+    static bool onPostgres() {
+        const char* b = std::getenv("BRIVANTA_TEST_BACKEND");
+        return b && std::string(b) == "postgresql";
+    }
     static void SetUpTestSuite() {
         dir_ = new TempDir();
         server_ = new ServerProcess();
-        ASSERT_TRUE(server_->start(dir_->path() + "/data", {"--login-address-limit", "100000", "--recovery", "3"}));
+        std::vector<std::string> args = {"--login-address-limit", "100000", "--recovery", "3"};
+        if (onPostgres()) {
+            cluster_ = new PgCluster();
+            ASSERT_TRUE(cluster_->start()) << "cannot start PostgreSQL";
+            args.insert(args.end(), {"--db", cluster_->uri()});
+        }
+        ASSERT_TRUE(server_->start(dir_->path() + "/data", args));
     }
     static void TearDownTestSuite() {
         delete server_;
+        delete cluster_;
         delete dir_;
         server_ = nullptr;
+        cluster_ = nullptr;
         dir_ = nullptr;
     }
 
@@ -83,6 +97,7 @@ protected:
 
     static inline TempDir* dir_ = nullptr;
     static inline ServerProcess* server_ = nullptr;
+    static inline PgCluster* cluster_ = nullptr;
 };
 
 } // namespace TestServer
