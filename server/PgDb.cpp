@@ -44,6 +44,7 @@ public:
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             error = message(conn_);
             PQclear(res);
+            ++failures;
             return false;
         }
         if (rows && status == PGRES_TUPLES_OK) {

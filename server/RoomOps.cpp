@@ -93,8 +93,13 @@ void Service::emit(const std::string& roomId, const Object& push) {
     const std::string text = Net::encodeMessage(push);
     std::string error;
     if (db_->sharedChannel()) {
+        // Inside the batch, PostgreSQL sends the notice at commit, and not at all on a rollback.
         if (db_->notify(roomId + "\n" + text, error)) return;
         Log::print("Room event not shared (%s); delivered here only", error.c_str());
+    }
+    if (batch_) {
+        events_.emplace_back(roomId, text);
+        return;
     }
     deliver(roomId, text, Net::stringOr(push, "push") == "roomDeleted");
 }
@@ -167,7 +172,7 @@ void Service::opRoomRecover(const PeerPtr& peer, const Request& r) {
     presence->peer = peer;
     peer->presence = presence;
     reply(peer, r.id, Net::kRecovered, {{"user", presence->name}, {"missed", int64_t(presence->missed.size())}});
-    for (auto& text : presence->missed) peer->send(std::move(text));
+    for (auto& text : presence->missed) queueSend(peer, 0, std::move(text));
     presence->missed.clear();
 }
 
@@ -181,7 +186,7 @@ void Service::onClosed(const PeerPtr& peer) {
     presence->dropTimer->async_wait([this, presence, alive = alive_](const boost::system::error_code& ec) {
         if (ec || !*alive || presence->peer.lock()) return;
         Log::print("Room user %s did not come back in time", presence->name.c_str());
-        dropPresence(presence);
+        inBatch([&] { dropPresence(presence); });
     });
 }
 
@@ -525,6 +530,16 @@ void Service::opRoomHistory(const PeerPtr& peer, const Request& r) {
 }
 
 void Service::scanTurnTimeouts() {
+    inBatch([this] { passExpiredTurns(); });
+    accountFailures_.prune(now());
+    addressAttempts_.prune(now());
+    turnTimer_.expires_after(std::chrono::seconds(1));
+    turnTimer_.async_wait([this, alive = alive_](const boost::system::error_code& ec) {
+        if (!ec && *alive) scanTurnTimeouts();
+    });
+}
+
+void Service::passExpiredTurns() {
     Rows rows;
     std::string error;
     if (db_->exec("SELECT id, turn_user, move_seq, turn_time FROM rooms WHERE started = 1 AND turn_deadline > 0 AND "
@@ -537,12 +552,6 @@ void Service::scanTurnTimeouts() {
                      error);
         }
     }
-    accountFailures_.prune(now());
-    addressAttempts_.prune(now());
-    turnTimer_.expires_after(std::chrono::seconds(1));
-    turnTimer_.async_wait([this, alive = alive_](const boost::system::error_code& ec) {
-        if (!ec && *alive) scanTurnTimeouts();
-    });
 }
 
 // ---- room states ----

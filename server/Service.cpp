@@ -86,8 +86,8 @@ void Service::offload(std::function<R()> work, std::function<void(R)> done) {
     boost::asio::post(pool_, [this, alive = alive_, work = std::move(work), done = std::move(done)]() mutable {
         R result = work();
         if (!*alive) return;
-        boost::asio::post(loop_, [alive, done = std::move(done), result = std::move(result)]() mutable {
-            if (*alive) done(std::move(result));
+        boost::asio::post(loop_, [this, alive, done = std::move(done), result = std::move(result)]() mutable {
+            if (*alive) inBatch([&] { done(std::move(result)); });
         });
     });
 }
@@ -96,7 +96,60 @@ void Service::reply(const PeerPtr& peer, int64_t id, int code, Object fields, co
     fields["id"] = id;
     fields["code"] = code;
     if (!error.empty()) fields["error"] = error;
-    peer->send(Net::encodeMessage(fields));
+    queueSend(peer, id, Net::encodeMessage(fields));
+}
+
+void Service::queueSend(const PeerPtr& peer, int64_t id, std::string text) {
+    if (batch_) {
+        outgoing_.push_back(Outgoing{peer, id, std::move(text)});
+    } else {
+        peer->send(std::move(text));
+    }
+}
+
+void Service::beginBatch() {
+    if (batch_) return;
+    batch_ = std::make_unique<Transaction>(*db_);
+    if (!batch_->ok()) {
+        Log::print("Storage error: cannot begin a transaction: %s", batch_->error().c_str());
+        batch_.reset();
+        return;
+    }
+    // Runs after the work already queued on the loop, which thereby joins this batch.
+    boost::asio::post(loop_, [this, alive = alive_] {
+        if (*alive) endBatch();
+    });
+}
+
+void Service::endBatch() {
+    if (!batch_) return;
+    const bool ok = batch_->commit();
+    if (!ok) Log::print("Storage error: commit failed: %s", batch_->error().c_str());
+    batch_.reset();
+    auto outgoing = std::move(outgoing_);
+    auto events = std::move(events_);
+    outgoing_.clear();
+    events_.clear();
+    for (auto& o : outgoing) {
+        auto peer = o.peer.lock();
+        if (!peer) continue;
+        if (ok) {
+            peer->send(std::move(o.text));
+        } else if (o.id != 0) {
+            peer->send(Net::encodeMessage({{"id", o.id}, {"code", Net::kServerError}, {"error", "storage error"}}));
+        }
+    }
+    if (ok)
+        for (auto& [room, text] : events) deliver(room, text, text.find("\"push\":\"roomDeleted\"") != std::string::npos);
+}
+
+void Service::inBatch(const std::function<void()>& work) {
+    beginBatch();
+    if (!batch_) return work();
+    Transaction part(*db_);
+    work();
+    // A failed statement rolls back this part only; its reply (an error) still goes out.
+    if (part.ok()) part.commit();
 }
 
 void Service::dbError(const PeerPtr& peer, const Request& r, const std::string& error) {
@@ -117,7 +170,7 @@ bool Service::onMessage(const PeerPtr& peer, const std::string& text) {
         reply(peer, r.id, code, {}, error);
         return false;
     }
-    (this->*handlers_.at(r.op))(peer, r);
+    inBatch([&] { (this->*handlers_.at(r.op))(peer, r); });
     return true;
 }
 
@@ -185,9 +238,14 @@ void Service::opRegister(const PeerPtr& peer, const Request& r) {
                              if (hash.empty()) return reply(peer, r.id, Net::kServerError, {}, "out of memory");
                              const std::string id = Crypto::randomToken().substr(0, 32);
                              std::string err;
-                             if (!db_->exec("INSERT INTO users (id, name, email, pwhash, display, created) VALUES "
-                                            "(?1, ?2, ?3, ?4, ?5, ?6)",
-                                            {id, name, email, hash, std::string(), now()}, nullptr, err)) {
+                             Transaction insert(*db_);
+                             const bool inserted =
+                                 insert.ok() &&
+                                 db_->exec("INSERT INTO users (id, name, email, pwhash, display, created) VALUES "
+                                           "(?1, ?2, ?3, ?4, ?5, ?6)",
+                                           {id, name, email, hash, std::string(), now()}, nullptr, err) &&
+                                 insert.commit();
+                             if (!inserted) {
                                  // Someone else took the address or the name meanwhile (another instance).
                                  bool taken = false;
                                  std::string ignored;

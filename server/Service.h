@@ -46,6 +46,14 @@ private:
 
     void reply(const std::shared_ptr<Peer>& peer, int64_t id, int code, Net::Object fields = {},
                const std::string& error = {});
+    // Sends now, or after the open batch commits (so nothing is acknowledged before it is on disk).
+    void queueSend(const std::shared_ptr<Peer>& peer, int64_t id, std::string text);
+    // Work from one turn of the loop shares one transaction and one disk flush; replies and room events
+    // wait for the commit.
+    void beginBatch();
+    void endBatch();
+    // Runs one piece of work inside the batch, in a savepoint of its own.
+    void inBatch(const std::function<void()>& work);
     // Runs work on the pool and then done on the loop (unless the service stopped in between).
     template <typename R>
     void offload(std::function<R()> work, std::function<void(R)> done);
@@ -100,6 +108,7 @@ private:
     void emit(const std::string& roomId, const Net::Object& push);
     void deliver(const std::string& roomId, const std::string& text, bool deleted);
     void scanTurnTimeouts();
+    void passExpiredTurns();
     void dropPresence(const std::shared_ptr<Presence>& presence);
 
     boost::asio::io_context& loop_;
@@ -115,6 +124,15 @@ private:
     std::map<std::string, std::shared_ptr<Presence>> presences_;     // by room name, this instance only
     std::map<std::string, std::set<Presence*>> subscribers_;         // room id -> local subscribers
     boost::asio::steady_timer turnTimer_;
+
+    struct Outgoing {
+        std::weak_ptr<Peer> peer;
+        int64_t id; // 0 for a push
+        std::string text;
+    };
+    std::unique_ptr<Transaction> batch_;
+    std::vector<Outgoing> outgoing_;
+    std::vector<std::pair<std::string, std::string>> events_; // room id, push text (without a shared channel)
 };
 
 } // namespace Server

@@ -17,7 +17,10 @@ public:
 
     bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) override {
         sqlite3_stmt* stmt = prepare(sql, error);
-        if (!stmt) return false;
+        if (!stmt) {
+            ++failures;
+            return false;
+        }
         for (size_t i = 0; i < params.size(); ++i) {
             const int n = int(i + 1);
             if (auto v = std::get_if<int64_t>(&params[i])) {
@@ -47,6 +50,7 @@ public:
         sqlite3_clear_bindings(stmt);
         if (rc != SQLITE_DONE) {
             error = sqlite3_errmsg(db_);
+            ++failures;
             return false;
         }
         return true;
