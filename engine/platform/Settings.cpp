@@ -201,7 +201,7 @@ void Settings::startReadOnly(const std::string& reason, const std::string& lastG
     // The player's values still show when the copy is sound; it is not written either.
     std::string text, why;
     Map values;
-    bool fromCopy = Files::readFile(lastGood, text, Files::ReadLimits{MAX_FILE_BYTES, {}}, why) ==
+    bool fromCopy = Files::readFile(lastGood, text, Files::ReadLimits{MAX_FILE_BYTES, Files::writableDir()}, why) ==
                         Files::ReadStatus::Ok &&
                     parse(text, values, why);
     if (fromCopy) keepValues(std::move(values), lastGood);
@@ -216,7 +216,8 @@ void Settings::loadFromDisk() {
     Files::removeStaleTemps(main);
     Files::removeStaleTemps(lastGood);
 
-    const Files::ReadLimits limits{MAX_FILE_BYTES, {}};
+    // Inside the writable folder: a symlink to a file elsewhere is not ours to read or replace.
+    const Files::ReadLimits limits{MAX_FILE_BYTES, Files::writableDir()};
     std::string text, why;
     Map values;
     Files::ReadStatus status = Files::readFile(main, text, limits, why);
