@@ -112,7 +112,7 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
     // The recorded size is only a claim: the buffer grows with what really inflates, up to the limit, and
     // reading goes one byte past the claim so a longer entry is caught (and its checksum verified at the end).
     const size_t claimed = (st.valid & ZIP_STAT_SIZE) ? static_cast<size_t>(st.size) : MAX_ZIP_ENTRY_BYTES;
-    const char* problem = nullptr;
+    std::string problem; // copied: libzip's message dies with the file
     char buf[65536];
     for (;;) {
         zip_int64_t n = zip_fread(file, buf, sizeof buf);
@@ -128,10 +128,11 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
         }
         out.append(buf, static_cast<size_t>(n));
     }
-    if (!problem && (st.valid & ZIP_STAT_SIZE) && out.size() != claimed) problem = "it is shorter than its recorded size";
+    if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && out.size() != claimed)
+        problem = "it is shorter than its recorded size";
     zip_fclose(file);
-    if (problem) {
-        Log::print("Zip entry %s in %s is damaged: %s", entry.c_str(), label.c_str(), problem);
+    if (!problem.empty()) {
+        Log::print("Zip entry %s in %s is damaged: %s", entry.c_str(), label.c_str(), problem.c_str());
         out.clear();
         return false;
     }
