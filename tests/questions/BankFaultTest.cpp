@@ -78,3 +78,21 @@ TEST_F(BankFixture, StartUpRemovesWhatCrashedCopiesLeftBehind) {
     start();
     EXPECT_FALSE(fs::exists(leftover));
 }
+
+TEST_F(BankFixture, AReadErrorOnADatabaseCopyIsOneLineAndLeavesTheCopy) {
+    addPackageDb("Questions", makeDb({1, 1, 1, 1, 1, 1}, "base"));
+    QuizManager* bank = start();
+    const std::string copy = Files::writableDir() + "/Questions.zip";
+    ASSERT_EQ(bank->getPath("Questions"), copy);
+    const std::string before = FaultSeam::snapshot(copy);
+    for (const auto& c : FaultSeam::READ_FAILURES) {
+        SCOPED_TRACE(c.name);
+        FaultSeam::Fault fault("/Questions.zip", c.call, c.err, c.nth);
+        Log::Capture log;
+        EXPECT_FALSE(bank->load("Questions", 0));
+        EXPECT_EQ(linesAbout(log, "Questions.zip"), 1u);
+        EXPECT_EQ(FaultSeam::snapshot(copy), before);
+    }
+    EXPECT_EQ(bank->unreadCount(Common::COLOR_BLUE), 0u);
+    EXPECT_TRUE(bank->load("Questions", 0));
+}
