@@ -2,7 +2,9 @@
 // The engine's conductor: the scene stack, the frame tick, input entry points and the window's
 // metrics. tick(dt) runs, in order: scheduled call-backs, actions, a pending scene switch, drawing.
 // Scene switches requested during a frame (or between frames, from input) are applied at that
-// point, so a call-back that replaces its own scene finishes before the scene is released.
+// point, so a call-back that replaces its own scene finishes before the scene is released. Only the
+// last request of a frame is applied (a double press switches once), and a request made while a
+// transition runs gives that transition a new incoming scene instead of queueing a second switch.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,21 +36,17 @@ public:
     Point convertToUI(const Point& glPoint) const;
 
     // --- Scenes -------------------------------------------------------------------------------
-    void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);
-    void pushScene(Scene* scene);
+    // Requests for the next frame; the director holds the scene from the call on. A later request
+    // in the same frame replaces an earlier one (an end() request is never replaced).
+    void runWithScene(const RefPtr<Scene>& scene);
+    void replaceScene(const RefPtr<Scene>& scene);
+    void pushScene(const RefPtr<Scene>& scene);
     // Pops the running scene and uncovers the one below; ignored (and logged) when there is none.
     void popScene();
-    template <class T>
-    void runWithScene(const RefPtr<T>& s) { runWithScene(static_cast<Scene*>(s.get())); }
-    template <class T>
-    void replaceScene(const RefPtr<T>& s) { replaceScene(static_cast<Scene*>(s.get())); }
-    template <class T>
-    void pushScene(const RefPtr<T>& s) { pushScene(static_cast<Scene*>(s.get())); }
-    // The scene on screen (a transition while one runs).
+    // The scene on screen (a transition while one runs). Borrowed.
     Scene* getRunningScene() const;
     size_t getSceneStackSize() const { return stack_.size(); }
-    bool hasPendingSceneSwitch() const { return !pending_.empty(); }
+    bool hasPendingSceneSwitch() const { return pending_.kind != SwitchKind::None; }
     // Ends the engine at the next frame: scenes are released and the program's loop stops.
     void end();
     bool hasEnded() const { return ended_; }
@@ -113,9 +111,10 @@ private:
         SwitchKind kind = SwitchKind::None;
         RefPtr<Scene> scene;
     };
-    void request(SwitchKind kind, Scene* scene);
+    void request(SwitchKind kind, const RefPtr<Scene>& scene);
     void applyPending();
     void apply(const Pending& p);
+    bool retargetTransition(Scene* incoming);
     void showOnTop(Scene* incoming, bool push);
     void completeTransitionNow();
     void endNow();
@@ -124,7 +123,7 @@ private:
     Size winSizeInPixels_{960, 640};
     float contentScale_ = 1;
     std::vector<RefPtr<Scene>> stack_;
-    std::vector<Pending> pending_;
+    Pending pending_;
     RefPtr<TransitionScene> finishing_;
     bool keepOutgoing_ = false; // the running transition was pushed, so its outgoing scene stays below
     bool ended_ = false;

@@ -30,6 +30,17 @@ void TransitionScene::update(float dt) {
     }
 }
 
+void TransitionScene::setInScene(const RefPtr<Scene>& in) {
+    if (!in || in == in_) return;
+    RefPtr<Scene> old = in_;
+    in_ = in;
+    if (old && old != out_) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    if (isRunning() && !in_->isRunning()) in_->onEnter();
+}
+
 void TransitionScene::dropScenes() {
     in_ = nullptr;
     out_ = nullptr;

@@ -15,7 +15,10 @@ public:
     double getElapsed() const { return elapsed_; }
 
     // Called by the director when the transition takes the outgoing scene's place.
-    void setOutScene(Scene* out) { out_ = out; }
+    void setOutScene(const RefPtr<Scene>& out) { out_ = out; }
+    // A new destination while the transition runs: the old incoming scene leaves (and is cleaned
+    // up), the new one enters at once; the timing goes on unchanged. The transition holds it.
+    void setInScene(const RefPtr<Scene>& in);
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
