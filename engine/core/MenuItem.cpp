@@ -16,10 +16,11 @@ void MenuItem::activate() {
 
 RefPtr<MenuItemSprite> MenuItemSprite::create(const RefPtr<Node>& normal, const RefPtr<Node>& pressed,
                                               const RefPtr<Node>& disabled, Callback cb) {
-    return RefPtr<MenuItemSprite>(new MenuItemSprite(normal.get(), pressed.get(), disabled.get(), std::move(cb)));
+    return RefPtr<MenuItemSprite>(new MenuItemSprite(normal, pressed, disabled, std::move(cb)));
 }
 
-MenuItemSprite::MenuItemSprite(Node* normal, Node* pressed, Node* disabled, Callback cb) {
+MenuItemSprite::MenuItemSprite(const RefPtr<Node>& normal, const RefPtr<Node>& pressed, const RefPtr<Node>& disabled,
+                               Callback cb) {
     callback_ = std::move(cb);
     replace(normal_, normal);
     replace(pressed_, pressed);
@@ -27,7 +28,7 @@ MenuItemSprite::MenuItemSprite(Node* normal, Node* pressed, Node* disabled, Call
     updateImages();
 }
 
-void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image) {
+void MenuItemSprite::replace(RefPtr<Node>& slot, const RefPtr<Node>& image) {
     if (slot == image) return;
     if (slot) removeChild(slot.get(), true);
     slot = image;
@@ -40,17 +41,17 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image) {
     if (&slot == &normal_) setContentSize(image ? image->getContentSize() : Size{});
 }
 
-void MenuItemSprite::setNormalImage(Node* image) {
+void MenuItemSprite::setNormalImage(const RefPtr<Node>& image) {
     replace(normal_, image);
     updateImages();
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) {
+void MenuItemSprite::setSelectedImage(const RefPtr<Node>& image) {
     replace(pressed_, image);
     updateImages();
 }
 
-void MenuItemSprite::setDisabledImage(Node* image) {
+void MenuItemSprite::setDisabledImage(const RefPtr<Node>& image) {
     replace(disabled_, image);
     updateImages();
 }
@@ -88,24 +89,23 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std
                                             const std::string& disabled, Callback cb) {
     auto make = [](const std::string& name) -> RefPtr<Sprite> {
         if (name.empty()) return nullptr;
-        return Sprite::createWithSpriteFrame(TextureCache::getInstance()->frameFor(name).get());
+        return Sprite::createWithSpriteFrame(TextureCache::getInstance()->frameFor(name));
     };
-    RefPtr<Sprite> n = make(normal), p = make(pressed), d = make(disabled);
-    return RefPtr<MenuItemImage>(new MenuItemImage(n.get(), p.get(), d.get(), std::move(cb)));
+    return RefPtr<MenuItemImage>(new MenuItemImage(make(normal), make(pressed), make(disabled), std::move(cb)));
 }
 
 // --- MenuItemLabel ----------------------------------------------------------------------------
 
-RefPtr<MenuItemLabel> MenuItemLabel::create(Label* label, Callback cb) {
+RefPtr<MenuItemLabel> MenuItemLabel::create(const RefPtr<Label>& label, Callback cb) {
     return RefPtr<MenuItemLabel>(new MenuItemLabel(label, std::move(cb)));
 }
 
-MenuItemLabel::MenuItemLabel(Label* label, Callback cb) {
+MenuItemLabel::MenuItemLabel(const RefPtr<Label>& label, Callback cb) {
     callback_ = std::move(cb);
     setLabel(label);
 }
 
-void MenuItemLabel::setLabel(Label* label) {
+void MenuItemLabel::setLabel(const RefPtr<Label>& label) {
     if (label_) removeChild(label_.get(), true);
     label_ = label;
     if (label) {

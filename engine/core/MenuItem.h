@@ -35,17 +35,12 @@ class MenuItemSprite : public MenuItem {
 public:
     static RefPtr<MenuItemSprite> create(const RefPtr<Node>& normal, const RefPtr<Node>& pressed = nullptr,
                                          const RefPtr<Node>& disabled = nullptr, Callback cb = {});
-    MenuItemSprite(Node* normal, Node* pressed, Node* disabled, Callback cb);
+    MenuItemSprite(const RefPtr<Node>& normal, const RefPtr<Node>& pressed, const RefPtr<Node>& disabled, Callback cb);
 
-    void setNormalImage(Node* image);
-    void setSelectedImage(Node* image);
-    void setDisabledImage(Node* image);
-    template <class T>
-    void setNormalImage(const RefPtr<T>& i) { setNormalImage(static_cast<Node*>(i.get())); }
-    template <class T>
-    void setSelectedImage(const RefPtr<T>& i) { setSelectedImage(static_cast<Node*>(i.get())); }
-    template <class T>
-    void setDisabledImage(const RefPtr<T>& i) { setDisabledImage(static_cast<Node*>(i.get())); }
+    // The item owns its pictures; a picture is taken from its old parent.
+    void setNormalImage(const RefPtr<Node>& image);
+    void setSelectedImage(const RefPtr<Node>& image);
+    void setDisabledImage(const RefPtr<Node>& image);
     Node* getNormalImage() const { return normal_.get(); }
     Node* getSelectedImage() const { return pressed_.get(); }
     Node* getDisabledImage() const { return disabled_.get(); }
@@ -56,7 +51,7 @@ public:
     void setColor(const Color3B& c) override;
 
 protected:
-    void replace(RefPtr<Node>& slot, Node* image);
+    void replace(RefPtr<Node>& slot, const RefPtr<Node>& image);
     void updateImages();
 
     RefPtr<Node> normal_, pressed_, disabled_;
@@ -67,22 +62,20 @@ class MenuItemImage : public MenuItemSprite {
 public:
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& pressed = "",
                                         const std::string& disabled = "", Callback cb = {});
-    MenuItemImage(Node* normal, Node* pressed, Node* disabled, Callback cb) : MenuItemSprite(normal, pressed, disabled, std::move(cb)) {}
+    MenuItemImage(const RefPtr<Node>& normal, const RefPtr<Node>& pressed, const RefPtr<Node>& disabled, Callback cb)
+        : MenuItemSprite(normal, pressed, disabled, std::move(cb)) {}
 };
 
 // A text button around a label (or a text field). Disabled, it shows grey (126, 126, 126); its own
 // colour comes back when it is enabled again. Pressed, it grows a little.
 class MenuItemLabel : public MenuItem {
 public:
-    static RefPtr<MenuItemLabel> create(Label* label, Callback cb = {});
-    template <class T>
-    static RefPtr<MenuItemLabel> create(const RefPtr<T>& label, Callback cb = {}) {
-        return create(static_cast<Label*>(label.get()), std::move(cb));
-    }
-    MenuItemLabel(Label* label, Callback cb);
+    // The item owns the label.
+    static RefPtr<MenuItemLabel> create(const RefPtr<Label>& label, Callback cb = {});
+    MenuItemLabel(const RefPtr<Label>& label, Callback cb);
 
     Label* getLabel() const { return label_.get(); }
-    void setLabel(Label* label);
+    void setLabel(const RefPtr<Label>& label);
     void setString(const std::string& text);
     void setColor(const Color3B& c) override;
     void setDisabledColor(const Color3B& c);

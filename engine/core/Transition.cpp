@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 
-TransitionScene::TransitionScene(float duration, Scene* inScene) : in_(inScene), duration_(duration > 0 ? duration : 0) {}
+TransitionScene::TransitionScene(float duration, const RefPtr<Scene>& inScene) : in_(inScene), duration_(duration > 0 ? duration : 0) {}
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
