@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/EngineFixture.h"
+#include "engine/core/KeyEvent.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Settings.h"
 #include "foundation/Layout.h"
@@ -30,6 +31,10 @@ protected:
         EngineTest::TearDown();
     }
     GenericText::ContentLayer* text() { return panel->getContentLayer(); }
+    static void key(int k) {
+        director()->keyDown(KeyEvent{k});
+        director()->keyUp(KeyEvent{k});
+    }
     // A point inside the text area, and one on the frame outside it.
     Point inside() const {
         return {Common::GENERICTEXT_CONTENT_COORD.x + 100, Common::GENERICTEXT_CONTENT_COORD.y - 100};
@@ -145,14 +150,14 @@ TEST_F(GenericTextTest, WheelAndKeysScrollByLinesAndPages) {
         float expected;
     } steps[] = {
         {"wheel towards the user", [&] { panel->scrollWheel(-1); }, 3 * line},
-        {"down", [&] { panel->handleKey(GenericText::Key::Down); }, 4 * line},
-        {"up", [&] { panel->handleKey(GenericText::Key::Up); }, 3 * line},
-        {"page down", [&] { panel->handleKey(GenericText::Key::PageDown); }, 3 * line + page},
-        {"page up", [&] { panel->handleKey(GenericText::Key::PageUp); }, 3 * line},
+        {"down", [&] { key(Key::DOWN); }, 4 * line},
+        {"up", [&] { key(Key::UP); }, 3 * line},
+        {"page down", [&] { key(Key::PAGE_DOWN); }, 3 * line + page},
+        {"page up", [&] { key(Key::PAGE_UP); }, 3 * line},
         {"wheel away, past the start", [&] { panel->scrollWheel(5); }, 0},
-        {"end", [&] { panel->handleKey(GenericText::Key::End); }, end},
-        {"down at the end", [&] { panel->handleKey(GenericText::Key::Down); }, end},
-        {"home", [&] { panel->handleKey(GenericText::Key::Home); }, 0},
+        {"end", [&] { key(Key::END); }, end},
+        {"down at the end", [&] { key(Key::DOWN); }, end},
+        {"home", [&] { key(Key::HOME); }, 0},
     };
     for (const auto& s : steps) {
         s.act();
@@ -163,8 +168,8 @@ TEST_F(GenericTextTest, WheelAndKeysScrollByLinesAndPages) {
 
 TEST_F(GenericTextTest, EnterEscapeOrAClickOutsideCloseOnce) {
     const std::function<void()> ways[] = {
-        [&] { EXPECT_TRUE(panel->handleKey(GenericText::Key::Enter)); },
-        [&] { director()->keyBack(); },
+        [&] { key(Key::ENTER); },
+        [&] { key(Key::ESCAPE); },
         [&] { director()->tap(outside()); },
     };
     panel->setBack({});
@@ -180,7 +185,7 @@ TEST_F(GenericTextTest, EnterEscapeOrAClickOutsideCloseOnce) {
         EXPECT_EQ(backs, 1);
         EXPECT_EQ(panel->getParent(), nullptr);
         panel->close();
-        panel->handleKey(GenericText::Key::Escape);
+        panel->handleKey(GenericText::PanelKey::Escape);
         EXPECT_EQ(backs, 1);
         tick();
     }
@@ -191,7 +196,7 @@ TEST_F(GenericTextTest, ShortTextDoesNotMove) {
     EXPECT_FLOAT_EQ(text()->maxScroll(), 0.0f);
     drag(inside(), 0, 80, 4);
     release({inside().x, inside().y + 80});
-    panel->handleKey(GenericText::Key::End);
+    panel->handleKey(GenericText::PanelKey::End);
     EXPECT_FLOAT_EQ(text()->scrollOffset(), 0.0f);
 }
 
