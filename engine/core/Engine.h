@@ -2,6 +2,7 @@
 // The whole core engine in one include, for screens.
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
+#include "engine/core/Create.h"
 #include "engine/core/Director.h"
 #include "engine/core/KeyEvent.h"
 #include "engine/core/KeyboardFocus.h"
@@ -11,6 +12,7 @@
 #include "engine/core/ModalLayer.h"
 #include "engine/core/ProgressBar.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneFactory.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/TextField.h"
