@@ -14,7 +14,7 @@ Host::HostBridge* host() { return Host::HostBridge::getInstance(); }
 const char* const CLS = Host::ANALYTICS_CLASS;
 // Frame times are floats; a wait counts as over within this much of its end, so 4 s of 1/60 s frames
 // ends on frame 240 and not one later.
-constexpr float TIME_SLACK = 1e-4f;
+constexpr double TIME_SLACK = 1e-4;
 } // namespace
 
 Analytics* Analytics::getInstance() {

@@ -59,8 +59,8 @@ private:
     void finish();
 
     std::function<void()> done_;
-    float remaining_ = 0;
-    float shownFor_ = 0;
+    double remaining_ = 0; // double: 3600 frame times add up without drift
+    double shownFor_ = 0;
     bool shown_ = false;
     bool pending_ = false;
 

@@ -19,7 +19,7 @@ constexpr float STAR_SIZE = 64;
 constexpr const char* STAR_PICTURE = "estrella_naturaleza.png";
 constexpr const char* HEADLINE_FONT = "DINBlack.ttf";
 constexpr const char* TITLE_FONT = "DINMittelschrift.TTF";
-constexpr float TIME_SLACK = 1e-4f;
+constexpr double TIME_SLACK = 1e-4;
 } // namespace
 
 AchievementBanner* AchievementBanner::getInstance() {

@@ -32,7 +32,7 @@ public:
     bool isShowing() const { return showing_; }
     const std::string& currentTitle() const { return title_; }
     size_t queuedCount() const { return queue_.size(); }
-    float elapsed() const { return elapsed_; }
+    double elapsed() const { return elapsed_; }
 
     void update(float dt) override;
     bool onTouchBegan(Touch* touch) override;
@@ -49,7 +49,7 @@ private:
     std::deque<Item> queue_;
     std::string title_;
     std::function<void()> shown_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     bool showing_ = false;
 
     static RefPtr<AchievementBanner> s_instance;
