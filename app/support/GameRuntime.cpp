@@ -14,14 +14,39 @@
 #include "foundation/SceneManager.h"
 
 GameRuntime::~GameRuntime() {
+    finishWarmUp();
     if (artInstalled_ && imageProvider() == &art_) setImageProvider(nullptr);
     if (audio_ && &sharedAudioEngine() == audio_.get()) setSharedAudioEngine(nullptr);
 }
 
-bool GameRuntime::installArt() {
+bool GameRuntime::loadArt() {
+    if (artLoaded_) return artOk_;
+    artLoaded_ = true;
     std::string path = Files::packageDir() + "/art/catalogue.json";
-    bool ok = std::filesystem::exists(path) && art_.load(path);
-    if (!ok) Log::print("Pictures: no usable catalogue at %s; pictures show placeholders", path.c_str());
+    artOk_ = std::filesystem::exists(path) && art_.load(path);
+    if (!artOk_) Log::print("Pictures: no usable catalogue at %s; pictures show placeholders", path.c_str());
+    return artOk_;
+}
+
+void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more) {
+    finishWarmUp();
+    warmUp_ = std::thread([this, screen, expectedSpriteScale, more = std::move(more)] {
+        if (loadArt() && expectedSpriteScale > 0) {
+            auto screens = art_.screens();
+            auto it = screens.find(screen);
+            if (it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
+        }
+        if (more) more();
+    });
+}
+
+void GameRuntime::finishWarmUp() {
+    if (warmUp_.joinable()) warmUp_.join();
+}
+
+bool GameRuntime::installArt() {
+    finishWarmUp();
+    bool ok = loadArt();
     setImageProvider(&art_);
     TextureCache::getInstance()->setArtScale(Common::SPRITE_SCALE);
     artInstalled_ = true;

@@ -2,7 +2,10 @@
 // What both programs set up before a screen is built: the package's pictures as the engine's image
 // provider at the layout's sprite scale, the audio engine (SDL_mixer, or silence with one log line),
 // the audio manager's lifecycle hooks, and the main menu's music. Programs only: it links SDL.
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "engine/art/ArtCatalogue.h"
 #include "engine/audio/AudioEngine.h"
@@ -14,8 +17,16 @@ public:
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
 
-    // Loads <package>/art/catalogue.json and installs it; a missing or damaged catalogue is logged and
-    // the pictures show placeholders. Call after the layout is computed (SceneManager::getInstance).
+    // Starts, on a worker thread, what the first screen needs and the window does not: the picture
+    // catalogue, the first screen's pictures rasterised at the expected sprite scale (on the
+    // catalogue's pool), and `more` (the question bank, say). Runs while the window opens; the main
+    // thread must not touch what `more` touches until finishWarmUp().
+    void startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more = {});
+    // Waits for the warm-up (nothing when none was started).
+    void finishWarmUp();
+    // Loads <package>/art/catalogue.json (unless the warm-up did) and installs it; a missing or damaged
+    // catalogue is logged and the pictures show placeholders. Call after the layout is computed
+    // (SceneManager::getInstance).
     bool installArt();
     // Opens the audio device (or the silent stand-in) and installs it as the shared engine; wires the
     // lifecycle's audio hooks (pause, resume, shutdown) to the audio manager. The runtime owns the engine.
@@ -29,7 +40,12 @@ public:
     ArtCatalogue& art() { return art_; }
 
 private:
+    bool loadArt();
+
     ArtCatalogue art_;
     std::unique_ptr<AudioEngine> audio_;
     bool artInstalled_ = false;
+    bool artLoaded_ = false;
+    bool artOk_ = false;
+    std::thread warmUp_;
 };
