@@ -30,14 +30,26 @@ bool GameRuntime::loadArt() {
 
 void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more) {
     finishWarmUp();
+    warmPrepared_ = false;
     warmUp_ = std::thread([this, screen, expectedSpriteScale, more = std::move(more)] {
-        if (loadArt() && expectedSpriteScale > 0) {
+        bool ok = loadArt();
+        if (more) more();
+        {
+            std::lock_guard<std::mutex> lock(warmMutex_);
+            warmPrepared_ = true;
+        }
+        warmReady_.notify_all();
+        if (ok && expectedSpriteScale > 0) {
             auto screens = art_.screens();
             auto it = screens.find(screen);
             if (it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
         }
-        if (more) more();
     });
+}
+
+void GameRuntime::waitForWarmUp() {
+    std::unique_lock<std::mutex> lock(warmMutex_);
+    warmReady_.wait(lock, [this] { return warmPrepared_; });
 }
 
 void GameRuntime::finishWarmUp() {
@@ -45,7 +57,7 @@ void GameRuntime::finishWarmUp() {
 }
 
 bool GameRuntime::installArt() {
-    finishWarmUp();
+    waitForWarmUp();
     bool ok = loadArt();
     setImageProvider(&art_);
     TextureCache::getInstance()->setArtScale(Common::SPRITE_SCALE);

@@ -2,8 +2,10 @@
 // What both programs set up before a screen is built: the package's pictures as the engine's image
 // provider at the layout's sprite scale, the audio engine (SDL_mixer, or silence with one log line),
 // the audio manager's lifecycle hooks, and the main menu's music. Programs only: it links SDL.
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,11 +20,14 @@ public:
     GameRuntime& operator=(const GameRuntime&) = delete;
 
     // Starts, on a worker thread, what the first screen needs and the window does not: the picture
-    // catalogue, the first screen's pictures rasterised at the expected sprite scale (on the
-    // catalogue's pool), and `more` (the question bank, say). Runs while the window opens; the main
-    // thread must not touch what `more` touches until finishWarmUp().
+    // catalogue, then `more` (the question bank, say), then the first screen's pictures rasterised
+    // at the expected sprite scale on the catalogue's pool, which goes on while the screen is built
+    // (the catalogue may be used from any thread). The main thread must not touch what `more`
+    // touches until waitForWarmUp().
     void startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more = {});
-    // Waits for the warm-up (nothing when none was started).
+    // Waits until the catalogue is loaded and `more` has run (nothing when no warm-up was started).
+    void waitForWarmUp();
+    // Waits for the whole warm-up, the pictures too.
     void finishWarmUp();
     // Loads <package>/art/catalogue.json (unless the warm-up did) and installs it; a missing or damaged
     // catalogue is logged and the pictures show placeholders. Call after the layout is computed
@@ -48,4 +53,7 @@ private:
     bool artLoaded_ = false;
     bool artOk_ = false;
     std::thread warmUp_;
+    std::mutex warmMutex_;
+    std::condition_variable warmReady_;
+    bool warmPrepared_ = true; // catalogue loaded and `more` run
 };
