@@ -127,12 +127,15 @@ int main(int argc, char** argv) {
         life->setReloadTexturesHook([&app] { app.reloadTextures(); });
         SceneManager::getInstance(); // the layout for this window
         runtime.installArt();
-        runtime.installAudio(false);
+        runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
         if (!launch()) {
             status = 1;
         } else {
             GameLoop loop(app);
+            // The sound device opens once the first frame is on the screen; until then the game is
+            // silent (nothing plays that early but the music's start, which carries over).
+            loop.setAfterFirstFrame([&runtime] { runtime.openAudioDevice(); });
             loop.run(opt.exitAfterFirstFrame);
             if (opt.exitAfterFirstFrame) {
                 double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -1,5 +1,7 @@
 #include "app/support/GameRuntime.h"
 
+#include "engine/audio/DeferredAudioEngine.h"
+
 #include <filesystem>
 
 #include "audio/AudioManager.h"
@@ -65,11 +67,15 @@ bool GameRuntime::installArt() {
     return ok;
 }
 
-void GameRuntime::installAudio(bool silent) {
-    if (silent) {
+void GameRuntime::installAudio(Sound sound) {
+    if (sound == Sound::Silent) {
         auto rec = std::make_unique<RecordingAudioEngine>();
         rec->setRecordLimit(RecordingAudioEngine::STAND_IN_RECORD_LIMIT);
         audio_ = std::move(rec);
+    } else if (sound == Sound::Deferred) {
+        auto deferred = std::make_unique<DeferredAudioEngine>();
+        deferred_ = deferred.get();
+        audio_ = std::move(deferred);
     } else {
         audio_ = createAudioEngine();
     }
@@ -81,6 +87,12 @@ void GameRuntime::installAudio(bool silent) {
             if (audio_) audio_->end();
         },
     });
+}
+
+void GameRuntime::openAudioDevice() {
+    if (!deferred_) return;
+    deferred_->switchTo(createAudioEngine());
+    deferred_ = nullptr;
 }
 
 void GameRuntime::startMusic() {

@@ -33,9 +33,17 @@ public:
     // catalogue is logged and the pictures show placeholders. Call after the layout is computed
     // (SceneManager::getInstance).
     bool installArt();
-    // Opens the audio device (or the silent stand-in) and installs it as the shared engine; wires the
-    // lifecycle's audio hooks (pause, resume, shutdown) to the audio manager. The runtime owns the engine.
-    void installAudio(bool silent);
+    // Installs the shared audio engine and wires the lifecycle's audio hooks (pause, resume,
+    // shutdown) to the audio manager. The runtime owns the engine.
+    enum class Sound {
+        Silent,   // the recording engine only (tools)
+        Now,      // the audio device opens here (or the silent stand-in, logged)
+        Deferred, // silent until openAudioDevice(), which the program calls after its first frame
+    };
+    void installAudio(Sound sound);
+    // Opens the audio device and hands the deferred engine over to it; nothing for the other kinds
+    // or a second time.
+    void openAudioDevice();
     // The scene manager's main-menu hook: the music starts on the first entry after the splash.
     void installMainMenuMusic();
     // Starts the music as the first entry to the main menu does (switch on, then the stored volume,
@@ -49,6 +57,7 @@ private:
 
     ArtCatalogue art_;
     std::unique_ptr<AudioEngine> audio_;
+    class DeferredAudioEngine* deferred_ = nullptr; // audio_, when deferred
     bool artInstalled_ = false;
     bool artLoaded_ = false;
     bool artOk_ = false;
