@@ -3,7 +3,9 @@
 //   window launch [--runs N] [--game PATH]: time from starting a process to its first frame on the
 //     screen, for an empty SDL window and for the game, median of N runs each, and their ratio.
 //   window idle [--game PATH] [--settle S] [--seconds S] [--keys K]: the game's CPU use while it sits
-//     still (after the start, S seconds to settle and the given xdotool keys), as % of one core.
+//     still, as % of one core: after the given xdotool keys, it waits (at most S seconds) for two
+//     seconds in a row without CPU use, which is the board waiting for a roll once the start
+//     panel and the roll-off are over, then measures.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +163,7 @@ int idle(const ToolArgs& args) {
     std::string game = defaultGame(), keys;
     toolFlag(args, "--game", game);
     toolFlag(args, "--keys", keys);
-    int settle = parseInt(args, "--settle", 12), seconds = parseInt(args, "--seconds", 20);
+    int settle = parseInt(args, "--settle", 60), seconds = parseInt(args, "--seconds", 20);
     std::string data = scratchDir();
     pid_t pid;
     int out;
@@ -172,7 +174,15 @@ int idle(const ToolArgs& args) {
                           " windowactivate --sync key --delay 300 " + keys + " >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "window idle: xdotool could not send the keys\n");
     }
-    std::this_thread::sleep_for(std::chrono::seconds(settle));
+    // Settle: two quiet seconds in a row (the game is waiting for the player), or give up.
+    int quiet = 0, waited = 0;
+    for (double prev = cpuSeconds(pid); quiet < 2 && waited < settle; ++waited) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        double now = cpuSeconds(pid);
+        quiet = now - prev < 0.005 ? quiet + 1 : 0;
+        prev = now;
+    }
+    if (quiet < 2) std::fprintf(stderr, "window idle: the game never sat still within %d s; measuring anyway\n", settle);
     double c0 = cpuSeconds(pid);
     auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -187,7 +197,7 @@ int idle(const ToolArgs& args) {
         return 1;
     }
     std::printf("window idle: %.1f s measured after %d s to settle: %.2f %% of one core (target <= 2 %%)\n", wall,
-                settle + 3, 100.0 * (c1 - c0) / wall);
+                waited + 3, 100.0 * (c1 - c0) / wall);
     return 0;
 }
 

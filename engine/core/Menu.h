@@ -26,11 +26,11 @@ public:
     bool isEnabled() const { return isTouchEnabled(); }
 
     void alignItemsVertically() { alignItemsVerticallyWithPadding(DEFAULT_PADDING); }
-    void alignItemsVerticallyWithPadding(float padding);
+    void alignItemsVerticallyWithPadding(float paddingPoints);
     void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(DEFAULT_PADDING); }
-    void alignItemsHorizontallyWithPadding(float padding);
+    void alignItemsHorizontallyWithPadding(float paddingPoints);
     // Rows of the given item counts, top to bottom, each row centred.
-    void alignItemsInColumns(const std::vector<int>& itemsPerRow, float padding = DEFAULT_PADDING);
+    void alignItemsInColumns(const std::vector<int>& itemsPerRow, float paddingPoints = DEFAULT_PADDING);
 
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
@@ -56,9 +56,10 @@ public:
     // The item that has the focus, or had it last while another row has it (borrowed; may be null).
     MenuItem* getFocusedItem() const { return focused_.get(); }
     bool hasFocus() const { return hasFocus_; }
-    // Gives one of this row's items the focus (null: the row loses it). KeyboardFocus::focus also
-    // takes the focus from the panel's other rows; this does not.
-    void setFocusedItem(MenuItem* item);
+    // Gives one of this row's items the focus (null: the row loses it), shown on the item or not
+    // (after a click). KeyboardFocus::focus also takes the focus from the panel's other rows; this
+    // does not.
+    void setFocusedItem(MenuItem* item, bool shown = true);
     void dropFocus();
     // Presses an item as a touch would; false when it is not an enabled, visible item of this row.
     bool activateItem(MenuItem* item);
@@ -66,7 +67,7 @@ public:
     // the active key scope: it moves the focus there and presses it, with the same checks.
     void bindItemKey(int key, MenuItem* item, unsigned modifiers = KEYMOD_NONE);
 
-    static constexpr float DEFAULT_PADDING = 5;
+    static constexpr float DEFAULT_PADDING = 5; // points
 
 private:
     RefPtr<MenuItem> pressed_;
