@@ -41,6 +41,8 @@ void AchievementBanner::resetForTests() {
 }
 
 void AchievementBanner::enqueue(const std::string& title, std::function<void()> shown) {
+    // An engine reset took the banner off the screen: the one on show counts as shown.
+    if (showing_ && !Overlay::contains(this)) closeCurrent();
     queue_.push_back(Item{title, std::move(shown)});
     if (!showing_) showNext();
 }
@@ -78,7 +80,12 @@ void AchievementBanner::build() {
     setAnchorPoint({0.5f, 1.0f});
     setPosition(px.width / c / 2, px.height / c - TOP_MARGIN * s / c);
 
-    auto back = LayerColor::create(Color4B{24, 32, 48, 230}, w, h);
+    // A gold edge around a dark, nearly opaque back, so the text reads over any scene.
+    const float edge = std::max(1.0f, 2 * s / c);
+    auto border = LayerColor::create(Color4B{255, 214, 64, 255}, w + 2 * edge, h + 2 * edge);
+    border->setPosition(-edge, -edge);
+    addChild(border);
+    auto back = LayerColor::create(Color4B{24, 32, 48, 248}, w, h);
     addChild(back);
     auto star = Sprite::create(STAR_PICTURE);
     if (star) {
