@@ -9,7 +9,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 
-RefPtr<AchievementBanner> AchievementBanner::s_instance;
+AchievementBanner* AchievementBanner::s_instance = nullptr;
 
 namespace {
 // Design units of the 960 x 640 layout.
@@ -23,13 +23,16 @@ constexpr double TIME_SLACK = 1e-4;
 } // namespace
 
 AchievementBanner* AchievementBanner::getInstance() {
-    if (!s_instance) s_instance = RefPtr<AchievementBanner>(new AchievementBanner());
-    return s_instance.get();
+    if (!s_instance) {
+        s_instance = new AchievementBanner();
+        s_instance->retain();
+    }
+    return s_instance;
 }
 
 void AchievementBanner::resetForTests() {
     if (!s_instance) return;
-    AchievementBanner* b = s_instance.get();
+    AchievementBanner* b = s_instance;
     b->queue_.clear();
     b->shown_ = nullptr;
     b->showing_ = false;
@@ -38,6 +41,7 @@ void AchievementBanner::resetForTests() {
     Overlay::setKeyObserver(nullptr);
     Overlay::remove(b);
     s_instance = nullptr;
+    b->release();
 }
 
 void AchievementBanner::enqueue(const std::string& title, std::function<void()> shown) {
