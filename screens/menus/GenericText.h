@@ -1,0 +1,149 @@
+#pragma once
+// The modal text panel (rules, credits): a framed picture, a title and a block of paragraphs that
+// scroll inside a clipped area. A finger or the mouse drags the text and a flick glides on, slowing
+// down, until it stops by itself or at either end. On the desktop the mouse wheel, the arrow keys
+// (a line), PageUp/PageDown (a page) and Home/End scroll too, and Enter or Esc close the panel, as a
+// click outside the text area does. Closing removes the panel from its parent and then calls the
+// owner's back call-back once, with the panel.
+//
+// Usage (the in-game menu's rules):
+//     auto panel = GenericText::create();
+//     panel->setTitle("REGLAMENTO");
+//     panel->setContent(GenericText::RULE_LINES, GenericText::RULE_LINE_COUNT);
+//     panel->setBack([this](GenericText*) { removeText(); });
+//     pausePanel->addChild(panel.get(), 2);
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+class GenericText : public Layer {
+public:
+    // Touch priorities: the text area before the panel, both before every button row.
+    static constexpr int CONTENT_TOUCH_PRIORITY = -130;
+    static constexpr int PANEL_TOUCH_PRIORITY = -129;
+
+    // The 15 rule paragraphs, in the desktop's words (a click or a key rolls the die).
+    static const char* const RULE_LINES[];
+    static const unsigned int RULE_LINE_COUNT;
+    // The 13 credit paragraphs.
+    static const char* const CREDIT_LINES[];
+    static const unsigned int CREDIT_LINE_COUNT;
+
+    // The keys the panel understands, whatever delivers them.
+    enum class Key { Up, Down, PageUp, PageDown, Home, End, Enter, Escape };
+
+    // The scrolling part: one node of paragraphs moved inside a clipped area. Also the horizontal row
+    // of the pack screen (setVertical(false)).
+    class ContentLayer : public Layer {
+    public:
+        static RefPtr<ContentLayer> create() { return RefPtr<ContentLayer>(new ContentLayer()); }
+        ContentLayer();
+
+        // The visible area in pixels: its top left corner and size; wrap is the paragraphs' box.
+        void setSize(float width, float height, const Size& wrap, const Point& topLeft);
+        // The scrolled node (owned by this layer) and the far end of its content in pixels when laid
+        // out (the bottom of the last paragraph, or the right edge of the last item).
+        void setContent(Node* content, float contentEnd);
+        Node* getContent() const { return content_.get(); }
+        void setVertical(bool vertical) { vertical_ = vertical; }
+        bool isVertical() const { return vertical_; }
+
+        // Moves the content by a distance in pixels along the axis (positive: the text rises, showing
+        // what comes after), clamped at both ends; stops a glide. Returns the distance moved.
+        float scrollBy(float pixels);
+        void scrollToStart();
+        void scrollToEnd();
+        // How far the content has moved from its start, 0 .. maxScroll(), in pixels.
+        float scrollOffset() const;
+        float maxScroll() const;
+        bool isGliding() const { return scrollSpeed_ > 0; }
+
+        bool onTouchBegan(Touch* touch) override;
+        void onTouchMoved(Touch* touch) override;
+        void onTouchEnded(Touch* touch) override;
+        void onTouchCancelled(Touch* touch) override;
+
+        // Tuning, in pixels at SPRITE_SCALE 1.
+        static constexpr float DRAG_THRESHOLD = 4;   // from the press point, before a touch is a drag
+        static constexpr float FRICTION = 0.7f;      // speed lost per frame, times the glide's time
+
+    private:
+        void frame(float dt);
+        void startGlide(float speed, int direction);
+        void stopGlide();
+        void setOffset(float offset);
+        bool inArea(const Point& pixels) const;
+        // Along the axis, towards what comes after: up for text, left for a row.
+        float forwardOf(const Point& d) const { return vertical_ ? d.y : -d.x; }
+
+        RefPtr<Node> content_;
+        Point lastTouch_;
+        Point pressPoint_;
+        int touchId_ = -1;
+        float contentEnd_ = 0;
+        float width_ = 0, height_ = 0;
+        Size wrap_;
+        Point topLeft_;
+        Point startPos_;          // the content's position (pixels) when laid out
+        float offset_ = 0;        // how far it has moved forward since
+        float scrollSpeed_ = -1;  // pixels per frame while gliding; -1 when idle
+        float scrollTime_ = 0;    // seconds the glide has run
+        int scrollDirection_ = 1; // +1 forward, -1 back
+        float frameMove_ = 0;     // forward movement of the finger since the last frame
+        float flickSpeed_ = 0;    // the finger's latest speed, pixels per frame
+        int framesSinceMove_ = 0;
+        bool vertical_ = true;
+        bool dragged_ = false;
+        bool menuClaimed_ = false;
+    };
+
+    static RefPtr<GenericText> create() { return RefPtr<GenericText>(new GenericText()); }
+    GenericText();
+
+    // The title, in "DINBlack.ttf" at the layout's title place.
+    void setTitle(const std::string& text);
+    // One fixed block of text in the text area (it does not scroll).
+    void setContent(const std::string& text);
+    // Paragraphs that scroll, one after another.
+    void setContent(const char* const* lines, unsigned int count);
+    void setContent(const std::vector<std::string>& lines);
+    // Called once when the panel closes, after it has left its parent (which may release it).
+    void setBack(std::function<void(GenericText*)> back) { back_ = std::move(back); }
+
+    ContentLayer* getContentLayer() const { return contentLayer_.get(); }
+    Label* getTitleLabel() const { return title_.get(); }
+
+    // Keyboard: arrows a line, PageUp/PageDown a page, Home/End, Enter/Escape close. True when used.
+    bool handleKey(Key key);
+    // Mouse wheel: notches > 0 scroll back towards the start (the wheel turned away from the user).
+    void scrollWheel(float notches);
+    // Removes the panel and calls the back call-back; a second call does nothing.
+    void close();
+    bool isClosed() const { return closed_; }
+
+    // One line of text, and one wheel notch (three lines), in pixels.
+    float lineStep() const;
+    float pageStep() const;
+
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onKeyBack() override { handleKey(Key::Escape); }
+    void onEnter() override;
+    void onExit() override;
+
+    // The panel that keys and the wheel go to: the latest one opened that is still on screen; null
+    // when none is. Borrowed.
+    static GenericText* topmost();
+
+private:
+    RefPtr<ContentLayer> contentLayer_;
+    RefPtr<Label> title_;
+    RefPtr<Label> fixedText_;
+    std::function<void(GenericText*)> back_;
+    float areaHeight_, areaWidth_;
+    Size wrap_;
+    Point topLeft_;
+    bool closed_ = false;
+};
