@@ -167,6 +167,7 @@ void Director::applyPending() {
     // Requests made while applying (a scene's onEnter replacing itself) wait for the next frame.
     Pending now = std::move(pending_);
     pending_ = Pending{};
+    if (now.kind != SwitchKind::None) focus_.clearHover(); // the pointer's item is leaving the screen
     if (!ended_) apply(now);
 }
 
@@ -229,6 +230,38 @@ void Director::keyBack() {
     keys_.dispatchBack();
 }
 
+void Director::keyDown(const KeyEvent& event) {
+    TextInput* input = TextInput::getInstance();
+    bool back = event.key == Key::ESCAPE || event.key == Key::BACK;
+    if (input->attached()) {
+        if (back && !event.repeat)
+            input->detach(input->attached());
+        else if (event.key == Key::BACKSPACE)
+            input->deleteBackward();
+        else if (event.key == Key::ENTER && !event.repeat)
+            input->insertText("\n");
+        return;
+    }
+    if (!keys_.isDispatchingEvents()) return;
+    if (back) {
+        if (!event.repeat) keyBack();
+        return;
+    }
+    focus_.dispatchKeyDown(event);
+}
+
+void Director::keyUp(const KeyEvent& event) {
+    if (TextInput::getInstance()->attached() || !keys_.isDispatchingEvents()) return;
+    focus_.dispatchKeyUp(event);
+}
+
+void Director::pointerMoved(const Point& pixels) {
+    if (!touches_.isDispatchingEvents()) return;
+    focus_.hover(pixels / contentScale_);
+}
+
+void Director::pointerLeft() { focus_.clearHover(); }
+
 void Director::insertText(const std::string& utf8) { TextInput::getInstance()->insertText(utf8); }
 void Director::deleteBackward() { TextInput::getInstance()->deleteBackward(); }
 
@@ -262,6 +295,7 @@ void Director::reset() {
     touches_.removeAllDelegates();
     touches_.cancelAll();
     keys_.removeAllDelegates();
+    focus_.clearHover();
     setInputEnabled(true);
     SpriteFrameCache::getInstance()->removeAll();
     TextureCache::getInstance()->removeAllTextures();

@@ -11,6 +11,8 @@
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/KeyEvent.h"
+#include "engine/core/KeyboardFocus.h"
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
@@ -80,8 +82,18 @@ public:
     void touchCancel(int id, const Point& pixels);
     void tap(const Point& pixels, int id = 0);
     // Esc or the device's back key: closes the keyboard if a text field is attached, else goes to
-    // the Back-enabled layers.
+    // the Back-enabled layers, the topmost panel's first, until one takes it.
     void keyBack();
+    // A key from the keyboard. While a text field is attached it goes to the field (Esc ends
+    // typing, Enter ends it through the field's delegate, Backspace deletes; typed text arrives
+    // separately through insertText). Otherwise Esc and the back key are Back, and every other key
+    // goes to the active panel (see KeyboardFocus). Ignored during a transition.
+    void keyDown(const KeyEvent& event);
+    void keyUp(const KeyEvent& event);
+    // The mouse pointer without a button held (window pixels, y up): hover shows the pressed look.
+    void pointerMoved(const Point& pixels);
+    // The pointer left the window: nothing stays hovered.
+    void pointerLeft();
     void insertText(const std::string& utf8);
     void deleteBackward();
 
@@ -92,6 +104,7 @@ public:
     ActionManager* getActionManager() { return &actions_; }
     TouchDispatcher* getTouchDispatcher() { return &touches_; }
     KeypadDispatcher* getKeypadDispatcher() { return &keys_; }
+    KeyboardFocus* getKeyboardFocus() { return &focus_; }
 
     // Hooks the program installs for the application's life cycle (the SDL loop calls them).
     void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
@@ -138,6 +151,7 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     KeypadDispatcher keys_;
+    KeyboardFocus focus_;
     std::function<void()> onBackground_;
     std::function<void()> onForeground_;
 };

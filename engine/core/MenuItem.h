@@ -1,6 +1,9 @@
 #pragma once
 // Buttons of a Menu. An item is pressed (its call-back runs, with the item as sender) when a touch
-// that began on it ends on it; while the finger is on it the item shows its pressed look.
+// that began on it ends on it, or by Enter/Space while it has the keyboard focus. It shows its
+// pressed look while a finger is on it, while the mouse pointer hovers over it and while it has the
+// focus; a focused item without a pressed look of its own gets a black-and-white outline instead,
+// which shows on any background.
 #include <functional>
 #include <string>
 
@@ -15,18 +18,40 @@ public:
     void setCallback(Callback cb) { callback_ = std::move(cb); }
     // Runs the call-back if the item is enabled.
     virtual void activate();
-    virtual void selected() { selected_ = true; }
-    virtual void unselected() { selected_ = false; }
+    // Pressed by a touch (the menu calls these).
+    void selected();
+    void unselected();
     bool isSelected() const { return selected_; }
-    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setHovered(bool hovered);
+    bool isHovered() const { return hovered_; }
+    void setFocused(bool focused);
+    bool isFocused() const { return focused_; }
+    // Enabled and pressed, hovered or focused: the item shows its pressed look.
+    bool isHighlighted() const { return enabled_ && (selected_ || hovered_ || focused_); }
+    virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     // Brings the content size up to date with what the item shows (a label may have changed).
     virtual void syncContentSize() {}
 
+    void visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) override;
+
+    // Outline of a focused item without a pressed look: window pixels of the dark and light bands.
+    static constexpr float FOCUS_OUTLINE_DARK_PIXELS = 3;
+    static constexpr float FOCUS_OUTLINE_LIGHT_PIXELS = 2;
+
 protected:
+    // Shows or hides the pressed look; called when isHighlighted() changes.
+    virtual void showHighlight(bool on) {}
+    // True when the item has a pressed look of its own (else focus draws the outline).
+    virtual bool hasPressedLook() const { return false; }
+    void refreshLook();
+
     Callback callback_;
     bool selected_ = false;
+    bool hovered_ = false;
+    bool focused_ = false;
     bool enabled_ = true;
+    bool shownHighlight_ = false;
 };
 
 // A picture button: normal, pressed and disabled pictures (any node; missing ones fall back to the
@@ -45,12 +70,12 @@ public:
     Node* getSelectedImage() const { return pressed_.get(); }
     Node* getDisabledImage() const { return disabled_.get(); }
 
-    void selected() override;
-    void unselected() override;
     void setEnabled(bool enabled) override;
     void setColor(const Color3B& c) override;
 
 protected:
+    void showHighlight(bool on) override { updateImages(); }
+    bool hasPressedLook() const override { return pressed_ != nullptr; }
     void replace(RefPtr<Node>& slot, const RefPtr<Node>& image);
     void updateImages();
 
@@ -80,14 +105,15 @@ public:
     void setColor(const Color3B& c) override;
     void setDisabledColor(const Color3B& c);
     void setEnabled(bool enabled) override;
-    void selected() override;
-    void unselected() override;
     void syncContentSize() override;
     void visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) override;
 
     static constexpr float PRESSED_ZOOM = 1.1f;
 
 protected:
+    void showHighlight(bool on) override;
+    bool hasPressedLook() const override { return true; }
+
     RefPtr<Label> label_;
     Color3B disabledColor_ = Colors::GREY_DISABLED;
     float restScale_ = 1;

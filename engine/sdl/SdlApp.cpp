@@ -44,6 +44,42 @@ bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out
     return true;
 }
 
+int engineKeyFor(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::ENTER;
+    case SDLK_TAB: return Key::TAB;
+    case SDLK_ESCAPE: return Key::ESCAPE;
+    case SDLK_AC_BACK: return Key::BACK;
+    case SDLK_BACKSPACE: return Key::BACKSPACE;
+    case SDLK_SPACE: return Key::SPACE;
+    case SDLK_LEFT: return Key::LEFT;
+    case SDLK_RIGHT: return Key::RIGHT;
+    case SDLK_UP: return Key::UP;
+    case SDLK_DOWN: return Key::DOWN;
+    case SDLK_HOME: return Key::HOME;
+    case SDLK_END: return Key::END;
+    case SDLK_PAGEUP: return Key::PAGE_UP;
+    case SDLK_PAGEDOWN: return Key::PAGE_DOWN;
+    case SDLK_KP_PLUS: return '+';
+    case SDLK_KP_MINUS: return '-';
+    default: break;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Key::F1 + static_cast<int>(k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return '1' + static_cast<int>(k - SDLK_KP_1);
+    if (k == SDLK_KP_0) return '0';
+    if (k > ' ' && k < 0x7F) return (k >= 'A' && k <= 'Z') ? k - 'A' + 'a' : static_cast<int>(k);
+    return Key::UNKNOWN;
+}
+
+unsigned engineModifiersFor(Uint16 m) {
+    unsigned out = KEYMOD_NONE;
+    if (m & KMOD_SHIFT) out |= KEYMOD_SHIFT;
+    if (m & KMOD_CTRL) out |= KEYMOD_CTRL;
+    if (m & KMOD_ALT) out |= KEYMOD_ALT;
+    return out;
+}
+
 SdlApp::~SdlApp() { shutdown(); }
 
 bool SdlApp::init(const WindowOptions& options) {
@@ -124,8 +160,11 @@ void SdlApp::handleEvent(const SDL_Event& e) {
         d->touchDown(MOUSE_TOUCH_ID, toPixels(e.button.x, e.button.y));
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        d->touchMove(MOUSE_TOUCH_ID, toPixels(e.motion.x, e.motion.y));
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (mouseDown_)
+            d->touchMove(MOUSE_TOUCH_ID, toPixels(e.motion.x, e.motion.y));
+        else
+            d->pointerMoved(toPixels(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
@@ -145,11 +184,14 @@ void SdlApp::handleEvent(const SDL_Event& e) {
         }
         break;
     }
-    case SDL_KEYDOWN: {
-        SDL_Keycode k = e.key.keysym.sym;
-        if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) d->keyBack();
-        if (k == SDLK_BACKSPACE) d->deleteBackward();
-        if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) d->insertText("\n");
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyEvent key{engineKeyFor(e.key.keysym.sym), engineModifiersFor(e.key.keysym.mod), e.key.repeat != 0};
+        if (key.key == Key::UNKNOWN) break;
+        if (e.type == SDL_KEYDOWN)
+            d->keyDown(key);
+        else
+            d->keyUp(key);
         break;
     }
     case SDL_TEXTINPUT: d->insertText(e.text.text); break;
@@ -177,6 +219,11 @@ void SdlApp::handleEvent(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
             mouseDown_ = false;
             d->getTouchDispatcher()->cancelAll();
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            // Nothing stays pressed or hovered once the pointer is gone.
+            if (mouseDown_) d->touchCancel(MOUSE_TOUCH_ID, {});
+            mouseDown_ = false;
+            d->pointerLeft();
         }
         break;
     default: break;

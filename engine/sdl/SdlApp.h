@@ -1,9 +1,10 @@
 #pragma once
 // The desktop program's window and frame loop: a window (1280 x 720 by default, --windowed WxH or
 // --fullscreen), an accelerated renderer or the software one, the content scale factor from the
-// drawable size, mouse and fingers as touches, Esc and the back key as the Back key, text input for
-// text fields, minimise and restore as the background and foreground hooks, and frames paced to the
-// director's interval without busy waiting.
+// drawable size, mouse and fingers as touches, the pointer's motion without a button as hover (its
+// leaving the window ends hover and any press), keys as the engine's key events (Esc and the back
+// key are Back), text input for text fields, minimise and restore as the background and foreground
+// hooks, and frames paced to the director's interval without busy waiting.
 #include <SDL.h>
 
 #include <map>
@@ -21,6 +22,12 @@ struct WindowOptions {
     bool software = false; // force the software renderer
     std::string title = "Brivanta";
 };
+
+#include "engine/core/KeyEvent.h"
+
+// The engine's key for an SDL key (Key::UNKNOWN for keys the engine does not use) and modifiers.
+int engineKeyFor(SDL_Keycode key);
+unsigned engineModifiersFor(Uint16 sdlModifiers);
 
 // Reads --windowed WxH, --fullscreen and --software; other arguments are left alone. False with a
 // message for a malformed or absurd size.
