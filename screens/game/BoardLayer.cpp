@@ -159,7 +159,7 @@ void BoardLayer::playerAdded(std::map<std::string, const void*>& payload) {
     pin->setScale(Common::SQUARE_SCALE[q]);
     pin->setPositionInPixels(Common::SQUARE_COORDS[q][k]);
     square.pins.push_back(pin.get());
-    addChild(pin, PixelJumpTo::depthForPixelY(Common::SQUARE_COORDS[q][k].y));
+    addChild(pin, PinHop::depthForPixelY(Common::SQUARE_COORDS[q][k].y));
 
     RefPtr<Label> label = Label::create(name, GameArt::FONT_PLAYER, Common::PLAYER_FONT_SIZE);
     label->setColor(Common::PLAYER_WAIT_COLOR);
@@ -346,9 +346,9 @@ void BoardLayer::pinMoved(const char* name, unsigned int from, unsigned int coun
             steps.push_back(wait(HOP_SECONDS));
             Sprite* other = squares[q].pins.front();
             other->runAction(Sequence::create(
-                {wait(t), PixelMoveTo::actionWithDuration(HOP_SECONDS, Common::SQUARE_COORDS[q][(n + 1) % PLACES])}));
+                {wait(t), PixelMoveTo::create(HOP_SECONDS, Common::SQUARE_COORDS[q][(n + 1) % PLACES])}));
         }
-        steps.push_back(PixelJumpTo::actionWithDuration(HOP_SECONDS, target, 24 * Common::SPRITE_SCALE, 1));
+        steps.push_back(PinHop::actionWithDuration(HOP_SECONDS, target, 24 * Common::SPRITE_SCALE, 1));
         t += HOP_SECONDS;
     }
     squares[q].pins.push_back(pin);

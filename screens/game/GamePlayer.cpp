@@ -40,7 +40,7 @@ Sprite* GamePlayer::addPrize(Common::Color color, bool animate) {
     if (animate) {
         const Rect big = pinBig ? pinBig->boundingBoxInPixels() : Rect();
         star->setPositionInPixels({big.midX(), big.maxY()});
-        star->runAction(PixelMoveTo::actionWithDuration(1.0f, place));
+        star->runAction(PixelMoveTo::create(1.0f, place));
         star->setVisible(true);
         EventManager::getInstance()->notify(npcFlag ? Common::EVENT_SOUND_NPC_STAR : Common::EVENT_SOUND_STAR);
     } else {

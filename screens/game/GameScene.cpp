@@ -74,6 +74,7 @@ bool GameScene::init() {
     menuLayer->addPauseNode(boardLayer.get());
     menuLayer->setKeypadEnabled(true);
     menuLayer->setBackHandler([this] { handleKey({GameKey::Back}); });
+    menuLayer->setKeyHandler([this](const KeyEvent& e) { return keyPressed(e); });
     addChild(menuLayer, 2);
     overlayLayer = Layer::create();
     boardLayer->setOverlayLayer(overlayLayer.get());
@@ -406,6 +407,42 @@ void GameScene::handleKey(const GameKeyPress& press) {
         return;
     }
     boardLayer->handleKey(press);
+}
+
+bool GameScene::keyPressed(const KeyEvent& event) {
+    if ((event.modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0) return false;
+    GameKeyPress press{GameKey::Roll, 0, event.repeat};
+    switch (event.key) {
+    case Key::SPACE: press.key = GameKey::Roll; break;
+    case Key::ENTER: press.key = GameKey::Enter; break;
+    case Key::UP: press.key = GameKey::Up; break;
+    case Key::DOWN: press.key = GameKey::Down; break;
+    case Key::LEFT: press.key = GameKey::Left; break;
+    case Key::RIGHT: press.key = GameKey::Right; break;
+    case 'p':
+    case Key::F1 + 9: press.key = GameKey::Pause; break;
+    case 'm': press.key = GameKey::Menu; break;
+    case 't': press.key = GameKey::Shop; break;
+    default:
+        if (event.key >= '1' && event.key <= '9') {
+            press.key = GameKey::Digit;
+            press.digit = event.key - '0';
+            break;
+        }
+        return false;
+    }
+    handleKey(press);
+    return true;
+}
+
+void GameScene::onEnter() {
+    Scene::onEnter();
+    AppLifecycle::getInstance()->addListener(this);
+}
+
+void GameScene::onExit() {
+    AppLifecycle::getInstance()->removeListener(this);
+    Scene::onExit();
 }
 
 void GameScene::focusLost() {

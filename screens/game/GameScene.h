@@ -8,6 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "foundation/AppLifecycle.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
 #include "screens/game/BoardLayer.h"
@@ -15,7 +16,7 @@
 #include "screens/game/MenuLayer.h"
 #include "screens/game/QuizLayer.h"
 
-class GameScene : public Scene, public EventManager::EventHandlerIF, public GameSetup {
+class GameScene : public Scene, public EventManager::EventHandlerIF, public AppLifecycle::Listener, public GameSetup {
 public:
     // Die timings: the roll plays over 2 s, then (on the board) 0.5 s still and 0.5 s fading.
     static constexpr float DIE_ROLL_SECONDS = 2.0f;
@@ -34,8 +35,14 @@ public:
 
     // A key from the program or a test: it goes to the topmost open panel only.
     void handleKey(const GameKeyPress& press);
+    // The engine's key, translated (Space, Enter, arrows, digits, P, F10, M, T); false for others.
+    bool keyPressed(const KeyEvent& event);
     // The window lost the keyboard focus: the game pauses so that no clock runs unseen.
     void focusLost();
+    void onFocusLost() override { focusLost(); }
+    // On screen, the scene listens to the window's focus.
+    void onEnter() override;
+    void onExit() override;
 
     BoardLayer* getBoardLayer() const { return boardLayer.get(); }
     QuizLayer* getQuizLayer() const { return quizLayer.get(); }

@@ -37,6 +37,9 @@ public:
     // What the Back key does on this screen (the scene routes it to the topmost panel).
     void setBackHandler(std::function<void()> fn) { backHandler = std::move(fn); }
     void onKeyBack() override;
+    // Every other key of the screen (the scene translates and routes it); true when it was used.
+    void setKeyHandler(std::function<bool(const KeyEvent&)> fn) { keyHandler = std::move(fn); }
+    bool onKeyPressed(const KeyEvent& event) override { return keyHandler && keyHandler(event); }
     // The Back key for the pause menu itself: pause first if needed, then the leave confirmation;
     // on the confirmation it means stay; in the sound panel or the rules it closes them.
     void backKey();
@@ -62,6 +65,7 @@ private:
     std::vector<RefPtr<Node>> pauseNodes;
     TextField* keyboardDelegate = nullptr;
     std::function<void()> backHandler;
+    std::function<bool(const KeyEvent&)> keyHandler;
     Panel panel = Panel::None;
     int focused = -1;
     bool leaving = false;
