@@ -422,8 +422,11 @@ bool QuizLayer::handleKey(const GameKeyPress& press) {
             if (press.digit >= 1 && press.digit <= Common::CATEGORY_COUNT) chooseCategory(press.digit - 1);
             return true;
         }
-        // The category picture shows the colours in two rows of three, in colour order.
-        int row = focus < 0 ? 0 : focus / 3, col = focus < 0 ? 0 : focus % 3;
+        // The category picture has the same 3 x 2 grid as the star panels.
+        int row = 1, col = 0;
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k)
+                if (STAR_GRID[r][k] == focus) row = r, col = k;
         if (press.key == GameKey::Left) col = (col + 2) % 3;
         else if (press.key == GameKey::Right) col = (col + 1) % 3;
         else if (press.key == GameKey::Up || press.key == GameKey::Down) row = 1 - row;
@@ -431,7 +434,7 @@ bool QuizLayer::handleKey(const GameKeyPress& press) {
             chooseCategory(focus);
             return true;
         } else return true;
-        focus = row * 3 + col;
+        focus = focus < 0 ? STAR_GRID[1][0] : STAR_GRID[row][col];
         return true;
     }
 
