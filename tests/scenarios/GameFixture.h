@@ -25,6 +25,8 @@ struct Posted {
     uint64_t frame;
     Common::Event event;
     std::string name;
+    unsigned int count = 0; // "count" of a move
+    bool hasTo = false;     // a robbery with a robber who gained the star
 };
 
 class EventLog : public EventManager::EventHandlerIF {
@@ -40,7 +42,12 @@ public:
         std::string name;
         auto it = payload.find("name");
         if (it != payload.end() && it->second) name = static_cast<const char*>(it->second);
-        log.push_back({Director::getInstance()->getTotalFrames(), event, name});
+        Posted p{Director::getInstance()->getTotalFrames(), event, name};
+        auto count = payload.find("count");
+        if (count != payload.end() && count->second) p.count = *static_cast<const unsigned int*>(count->second);
+        auto to = payload.find("to");
+        p.hasTo = to != payload.end() && to->second;
+        log.push_back(p);
     }
     size_t count(Common::Event e) const {
         size_t n = 0;
@@ -131,6 +138,10 @@ protected:
     void press(GameKey key, int digit = 0) { scene->handleKey({key, digit, false}); }
 
     BoardLayer* board() const { return scene->getBoardLayer(); }
+    bool isNpc(const std::string& name) const {
+        GamePlayer* p = board()->getPlayer(name.c_str());
+        return p && p->isNPC();
+    }
     QuizLayer* quiz() const { return scene->getQuizLayer(); }
     MenuLayer* menu() const { return scene->getMenuLayer(); }
     static Point centre() { return {Common::CENTER_COORD_X, Common::CENTER_COORD_Y}; }

@@ -1,5 +1,6 @@
 // Whole games on the game screen, played through clicks and keys on the headless director.
 #include "GameFixture.h"
+#include "Timings.h"
 
 #include "rules/GameSaves.h"
 
@@ -20,8 +21,6 @@ TEST_P(OnePlayerGameTest, PlaysFromTheRollOffToTheEnd) {
     EXPECT_EQ(board()->getShadowCount(), 1);
 
     ASSERT_TRUE(playUntil([&] { return board()->isGameOver(); }));
-    if (getenv("SCENARIO_TRACE"))
-        for (const Posted& p : events->log) printf("%llu %s %s\n", (unsigned long long)p.frame, Common::eventName(p.event), p.name.c_str());
     EXPECT_TRUE(board()->isStartPanelDone());
     EXPECT_EQ(events->count(Common::EVENT_GAME_WON), 1u);
     // Each of the two rolled once in the roll-off.
@@ -42,6 +41,9 @@ TEST_P(OnePlayerGameTest, PlaysFromTheRollOffToTheEnd) {
             << "no main menu is registered here: the request is logged and the game screen stays";
     }
     EXPECT_FALSE(GameSaves::getInstance()->isSaveAvailable(false));
+    const TimingReport r = checkTimings(events->log, [&](const std::string& n) { return isNpc(n); }, 2);
+    EXPECT_GT(r.questions, 0);
+    EXPECT_GT(r.npcAnswers, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OnePlayerGameTest,
@@ -49,3 +51,42 @@ INSTANTIATE_TEST_SUITE_P(Levels, OnePlayerGameTest,
                                            LevelCase{Common::GAME_LEVEL_CULTO, "Culto", true},
                                            LevelCase{Common::GAME_LEVEL_SABIO, "Sabio", false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Three players, humans who sometimes let the clock run out: robberies, lap stars, grey squares and
+// time-outs all come up, every one on time to the frame, and the game ends.
+TEST_F(GameScreenTest, ThreePlayersMeetRobberiesLapStarsGreySquaresAndTimeOuts) {
+    int asked = 0;
+    const QuizManager::QuizQuestion* last = nullptr;
+    bool letRunOut = false;
+    answerPolicy = [&](const QuizManager::QuizQuestion& q) {
+        if (&q != last) {
+            last = &q;
+            letRunOut = ++asked % 6 == 0;
+        }
+        return letRunOut ? -1 : static_cast<int>(q.getRightAnswer());
+    };
+    TimingReport total;
+    size_t categories = 0;
+    for (long seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        last = nullptr;
+        events->log.clear();
+        srand48(seed);
+        GameSetup::resetToLoadValues();
+        startMulti({{"Ana", false, Common::GAME_LEVEL_ASTUTO, Common::COLOR_GREEN},
+                    {"Culto", true, Common::GAME_LEVEL_CULTO, Common::COLOR_BLUE},
+                    {"Caro", false, Common::GAME_LEVEL_ASTUTO, Common::COLOR_ORANGE}});
+        EXPECT_EQ(board()->getStartLayer(), nullptr) << "no roll-off with several players";
+        ASSERT_TRUE(playUntil([&] { return board()->isGameOver(); }));
+        const TimingReport r = checkTimings(events->log, [&](const std::string& n) { return isNpc(n); }, 3);
+        total.robberies += r.robberies;
+        total.laps += r.laps;
+        total.timeouts += r.timeouts;
+        categories += events->count(Common::EVENT_CHOOSE_CATEGORY);
+        dropScene();
+    }
+    EXPECT_GT(total.robberies, 0);
+    EXPECT_GT(total.laps, 0);
+    EXPECT_GT(total.timeouts, 0);
+    EXPECT_GT(categories, 0u);
+}
