@@ -194,6 +194,24 @@ protected:
         return done();
     }
 
+    // Plays until the event is posted (optionally for a named player); the frame it came on.
+    bool playUntilEvent(Common::Event e, const std::string& name = "", int maxFrames = 400000) {
+        const size_t seen = countFor(e, name);
+        return playUntil([&] { return countFor(e, name) > seen; }, maxFrames);
+    }
+    size_t countFor(Common::Event e, const std::string& name) const {
+        size_t n = 0;
+        for (const Posted& p : events->log) n += p.event == e && (name.empty() || p.name == name);
+        return n;
+    }
+    uint64_t lastFrame(Common::Event e) const { return events->frames(e).empty() ? 0 : events->frames(e).back(); }
+    void keyDown(int key, bool repeat = false) {
+        KeyEvent k;
+        k.key = key;
+        k.repeat = repeat;
+        Director::getInstance()->keyDown(k);
+    }
+
     RecordingAudioEngine audio;
     std::unique_ptr<EventLog> events;
     RefPtr<GameScene> scene;
