@@ -27,6 +27,7 @@ struct Posted {
     std::string name;
     unsigned int count = 0; // "count" of a move
     bool hasTo = false;     // a robbery with a robber who gained the star
+    std::string detail = std::string(); // the question's text
 };
 
 class EventLog : public EventManager::EventHandlerIF {
@@ -47,6 +48,9 @@ public:
         if (count != payload.end() && count->second) p.count = *static_cast<const unsigned int*>(count->second);
         auto to = payload.find("to");
         p.hasTo = to != payload.end() && to->second;
+        auto q = payload.find("question");
+        if (q != payload.end() && q->second)
+            p.detail = static_cast<const QuizManager::QuizQuestion*>(q->second)->getQuestion();
         log.push_back(p);
     }
     size_t count(Common::Event e) const {
@@ -73,7 +77,11 @@ protected:
     bool useKeys = false;
     bool humanActs = true;
 
-    void SetUp() override {
+    void SetUp() override { freshWorld(); }
+    // Everything back to a first start (also between two games of one test).
+    void freshWorld() {
+        scene = nullptr;
+        events.reset();
         Log::setQuiet(true);
         Fixture::freshState();
         Fixture::loadBank();
