@@ -1,18 +1,13 @@
 #include "foundation/SceneManager.h"
 
-#include <map>
-
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/Log.h"
 #include "foundation/FrameClock.h"
 #include "foundation/Layout.h"
+#include "foundation/SceneFactories.h"
 
 namespace {
-std::map<Common::SceneId, SceneFactory>& factories() {
-    static std::map<Common::SceneId, SceneFactory> registry;
-    return registry;
-}
 SceneManager*& instance() {
     static SceneManager* manager = nullptr;
     return manager;
@@ -61,31 +56,30 @@ const char* SceneManager::sceneName(int id) {
     }
 }
 
-bool SceneManager::registerScreen(Common::SceneId id, SceneFactory factory) {
+bool SceneManager::registerScreen(Common::SceneId id, SceneFactory::Builder factory) {
     if (!isTableId(id) || !factory) {
         Log::print("SceneManager: cannot register a screen for scene id %d", static_cast<int>(id));
         return false;
     }
-    factories()[id] = std::move(factory);
+    SceneFactories::registerScene(id, std::move(factory));
     return true;
 }
 
-void SceneManager::unregisterScreen(Common::SceneId id) { factories().erase(id); }
+void SceneManager::unregisterScreen(Common::SceneId id) { SceneFactory::getInstance()->unregisterScene(id); }
 
-bool SceneManager::hasScreen(Common::SceneId id) { return factories().count(id) != 0; }
+bool SceneManager::hasScreen(Common::SceneId id) { return SceneFactory::getInstance()->hasScene(id); }
 
 void SceneManager::showScene(Common::SceneId id, bool fade, void*) {
     if (!isTableId(id)) {
         Log::print("SceneManager: scene id %d is not a screen; request ignored", static_cast<int>(id));
         return;
     }
-    auto it = factories().find(id);
-    if (it == factories().end()) {
+    if (!hasScreen(id)) {
         Log::print("SceneManager: %s has no screen yet; request ignored", sceneName(id));
         return;
     }
     if (id == Common::SCENE_MAIN_MENU && mainMenuHook_) mainMenuHook_(currentScene_ == Common::SCENE_SPLASH);
-    RefPtr<Scene> scene = it->second();
+    RefPtr<Scene> scene = SceneFactory::getInstance()->build(id);
     if (!scene) {
         Log::print("SceneManager: %s could not be built; request ignored", sceneName(id));
         return;
@@ -114,6 +108,6 @@ void SceneManager::resume() {
 
 void SceneManager::quit() { Director::getInstance()->end(); }
 
-SceneRegistration::SceneRegistration(Common::SceneId id, SceneFactory factory) {
+SceneRegistration::SceneRegistration(Common::SceneId id, SceneFactory::Builder factory) {
     SceneManager::registerScreen(id, std::move(factory));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Every screen asks for the next one through SceneManager::showScene(id). Screens are built anew each
-// time from a factory registered per Common::SceneId; an id without a registered screen (the menus
-// that do not exist yet) logs one line and is ignored, so the running screen stays.
+// time from a factory registered per Common::SceneId (kept in the engine's SceneFactory, so
+// SceneFactories::registerSceneClass<T>(id) registers the same way); an id without a registered
+// screen (the menus that do not exist yet) logs one line and is ignored, so the running screen stays.
 //
 // Registering a screen: in the screen's own .cpp, at namespace scope,
 //     static SceneRegistration registration(Common::SCENE_GAME, [] { return RefPtr<Scene>(GameScene::create()); });
@@ -11,11 +12,12 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneFactory.h"
 #include "foundation/Common.h"
 
-// Builds a new screen, owned by the caller (the scene manager hands it to the director). May return
-// null when the screen cannot be built; the request is then logged and ignored.
-using SceneFactory = std::function<RefPtr<Scene>()>;
+// A screen's builder (SceneFactory::Builder): makes a new scene, owned by the caller (the scene
+// manager hands it to the director). May return null when the screen cannot be built; the request
+// is then logged and ignored.
 
 class SceneManager {
 public:
@@ -31,7 +33,7 @@ public:
 
     // Registers (or replaces) the factory of a screen. False, logged, for an id outside the table
     // (5, SCENE_NONE or anything else). May run during static initialisation.
-    static bool registerScreen(Common::SceneId id, SceneFactory factory);
+    static bool registerScreen(Common::SceneId id, SceneFactory::Builder factory);
     // Removes a registration (tests).
     static void unregisterScreen(Common::SceneId id);
     static bool hasScreen(Common::SceneId id);
@@ -72,5 +74,5 @@ private:
 
 // A screen's registration as a static object (see above).
 struct SceneRegistration {
-    SceneRegistration(Common::SceneId id, SceneFactory factory);
+    SceneRegistration(Common::SceneId id, SceneFactory::Builder factory);
 };

@@ -145,7 +145,7 @@ bool KeyboardFocus::dispatchKeyDown(const KeyEvent& event) {
     KeepAlive keepScope(scope);
     std::vector<RefPtr<Layer>> layers;
     walk(scope, scope, [&](Node* n) {
-        if (auto* l = dynamic_cast<Layer*>(n); l && l->isRunning()) layers.emplace_back(l);
+        if (auto* l = dynamic_cast<Layer*>(n); l && l->isRunning() && l->isVisibleOnScreen()) layers.emplace_back(l);
     });
     std::reverse(layers.begin(), layers.end()); // innermost and latest first
     for (auto& l : layers)
@@ -179,7 +179,7 @@ void KeyboardFocus::dispatchKeyUp(const KeyEvent& event) {
     KeepAlive keepScope(scope);
     std::vector<RefPtr<Layer>> layers;
     walk(scope, scope, [&](Node* n) {
-        if (auto* l = dynamic_cast<Layer*>(n); l && l->isRunning()) layers.emplace_back(l);
+        if (auto* l = dynamic_cast<Layer*>(n); l && l->isRunning() && l->isVisibleOnScreen()) layers.emplace_back(l);
     });
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) (*it)->onKeyReleased(event);
 }

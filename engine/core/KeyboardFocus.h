@@ -2,7 +2,7 @@
 // The keyboard and the mouse pointer on the screen's button rows. Keys go to the active scope: the
 // topmost open panel (ModalLayer), or the running scene when no panel is open; nothing outside it
 // hears them. In the scope, a pressed key goes to
-//   1. its layers' key bindings and onKeyPressed (Layer::bindKey), innermost layer first;
+//   1. its visible layers' key bindings and onKeyPressed (Layer::bindKey), innermost layer first;
 //   2. Tab / Shift+Tab: the next / previous stop among its button rows (Menu), wrapping round;
 //   3. the arrows: the nearest enabled, visible item in that direction in the focused row (wrapping
 //      if the row says so), else in the scope's other rows;

@@ -104,6 +104,18 @@ bool Menu::activateItem(MenuItem* item) {
     return true;
 }
 
+void Menu::bindItemKey(int key, MenuItem* item, unsigned modifiers) {
+    RefPtr<MenuItem> held(item); // the row owns the binding, the binding the item; nothing owns the row
+    bindKey(
+        key,
+        [this, held] {
+            if (held->getParent() != this || !held->isEnabled() || !held->isVisibleOnScreen()) return;
+            KeyboardFocus::focus(held.get());
+            activateItem(held.get());
+        },
+        modifiers);
+}
+
 void Menu::onExit() {
     for (MenuItem* i : items()) i->setHovered(false);
     if (pressed_) {

@@ -62,6 +62,9 @@ public:
     void dropFocus();
     // Presses an item as a touch would; false when it is not an enabled, visible item of this row.
     bool activateItem(MenuItem* item);
+    // A key that presses one item (1/2/3 for answers, 'm' for Menú principal) while the row is in
+    // the active key scope: it moves the focus there and presses it, with the same checks.
+    void bindItemKey(int key, MenuItem* item, unsigned modifiers = KEYMOD_NONE);
 
     static constexpr float DEFAULT_PADDING = 5;
 

@@ -15,11 +15,6 @@ constexpr const char* FRAME_KEY = "generic-text-frame";
 constexpr int FLICK_FRAMES = 3;
 constexpr float MIN_FLICK_SPEED = 0.5f;
 constexpr int WHEEL_LINES = 3;
-
-std::vector<GenericText*>& openPanels() {
-    static std::vector<GenericText*> panels;
-    return panels;
-}
 } // namespace
 
 // --- The scrolling area ------------------------------------------------------------------------
@@ -195,9 +190,24 @@ GenericText::GenericText()
     frame->setPositionInPixels({Common::CENTER_COORD_X, Common::CENTER_COORD_Y});
     frame->setScale(Common::SPRITE_SCALE);
     addChild(frame, 0);
-    setTouchMode(PANEL_TOUCH_PRIORITY, true);
-    setTouchEnabled(true);
-    setKeypadEnabled(true);
+    // A touch that the text area does not take (one that begins on the frame) closes the panel
+    // when it ends; so do Esc (Back) and Enter.
+    setTapHandler([this](Touch*) { close(); });
+    setBackHandler([this] {
+        close();
+        return true;
+    });
+    const struct {
+        int key;
+        PanelKey action;
+        bool repeats;
+    } keys[] = {{Key::UP, PanelKey::Up, true},        {Key::DOWN, PanelKey::Down, true}, {Key::PAGE_UP, PanelKey::PageUp, true},
+                {Key::PAGE_DOWN, PanelKey::PageDown, true}, {Key::HOME, PanelKey::Home, false}, {Key::END, PanelKey::End, false},
+                {Key::ENTER, PanelKey::Enter, false}};
+    for (const auto& k : keys) {
+        PanelKey action = k.action;
+        bindKey(k.key, [this, action] { handleKey(action); }, KEYMOD_NONE, k.repeats);
+    }
 }
 
 void GenericText::setTitle(const std::string& text) {
@@ -252,22 +262,22 @@ float GenericText::lineStep() const {
 
 float GenericText::pageStep() const { return std::max(lineStep(), areaHeight_ - lineStep()); }
 
-bool GenericText::handleKey(Key key) {
+bool GenericText::handleKey(PanelKey key) {
     if (closed_) return false;
     ContentLayer* c = contentLayer_.get();
     switch (key) {
-    case Key::Enter:
-    case Key::Escape: close(); return true;
+    case PanelKey::Enter:
+    case PanelKey::Escape: close(); return true;
     default: break;
     }
     if (!c) return false;
     switch (key) {
-    case Key::Up: c->scrollBy(-lineStep()); break;
-    case Key::Down: c->scrollBy(lineStep()); break;
-    case Key::PageUp: c->scrollBy(-pageStep()); break;
-    case Key::PageDown: c->scrollBy(pageStep()); break;
-    case Key::Home: c->scrollToStart(); break;
-    case Key::End: c->scrollToEnd(); break;
+    case PanelKey::Up: c->scrollBy(-lineStep()); break;
+    case PanelKey::Down: c->scrollBy(lineStep()); break;
+    case PanelKey::PageUp: c->scrollBy(-pageStep()); break;
+    case PanelKey::PageDown: c->scrollBy(pageStep()); break;
+    case PanelKey::Home: c->scrollToStart(); break;
+    case PanelKey::End: c->scrollToEnd(); break;
     default: break;
     }
     return true;
@@ -286,19 +296,4 @@ void GenericText::close() {
     if (back_) back_(this);
 }
 
-bool GenericText::onTouchBegan(Touch*) { return !closed_; }
-
-void GenericText::onTouchEnded(Touch*) { close(); }
-
-void GenericText::onEnter() {
-    Layer::onEnter();
-    openPanels().push_back(this);
-}
-
-void GenericText::onExit() {
-    auto& v = openPanels();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    Layer::onExit();
-}
-
-GenericText* GenericText::topmost() { return openPanels().empty() ? nullptr : openPanels().back(); }
+GenericText* GenericText::topmost() { return dynamic_cast<GenericText*>(ModalLayer::topmost()); }

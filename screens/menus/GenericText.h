@@ -1,6 +1,6 @@
 #pragma once
 // The modal text panel (rules, credits): a framed picture, a title and a block of paragraphs that
-// scroll inside a clipped area. A finger or the mouse drags the text and a flick glides on, slowing
+// scroll inside a clipped area. While it is open nothing below it gets touches or keys. A finger or the mouse drags the text and a flick glides on, slowing
 // down, until it stops by itself or at either end. On the desktop the mouse wheel, the arrow keys
 // (a line), PageUp/PageDown (a page) and Home/End scroll too, and Enter or Esc close the panel, as a
 // click outside the text area does. Closing removes the panel from its parent and then calls the
@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ModalLayer.h"
 
-class GenericText : public Layer {
+class GenericText : public ModalLayer {
 public:
-    // Touch priorities: the text area before the panel, both before every button row.
+    // The text area claims touches before any button row inside the panel.
     static constexpr int CONTENT_TOUCH_PRIORITY = -130;
-    static constexpr int PANEL_TOUCH_PRIORITY = -129;
 
     // The 15 rule paragraphs, in the desktop's words (a click or a key rolls the die).
     static const char* const RULE_LINES[];
@@ -32,7 +32,7 @@ public:
     static const unsigned int CREDIT_LINE_COUNT;
 
     // The keys the panel understands, whatever delivers them.
-    enum class Key { Up, Down, PageUp, PageDown, Home, End, Enter, Escape };
+    enum class PanelKey { Up, Down, PageUp, PageDown, Home, End, Enter, Escape };
 
     // The scrolling part: one node of paragraphs moved inside a clipped area. Also the horizontal row
     // of the pack screen (setVertical(false)).
@@ -116,7 +116,8 @@ public:
     Label* getTitleLabel() const { return title_.get(); }
 
     // Keyboard: arrows a line, PageUp/PageDown a page, Home/End, Enter/Escape close. True when used.
-    bool handleKey(Key key);
+    // The panel binds these keys itself while it is the topmost panel; this is for other callers.
+    bool handleKey(PanelKey key);
     // Mouse wheel: notches > 0 scroll back towards the start (the wheel turned away from the user).
     void scrollWheel(float notches);
     // Removes the panel and calls the back call-back; a second call does nothing.
@@ -127,14 +128,8 @@ public:
     float lineStep() const;
     float pageStep() const;
 
-    bool onTouchBegan(Touch* touch) override;
-    void onTouchEnded(Touch* touch) override;
-    void onKeyBack() override { handleKey(Key::Escape); }
-    void onEnter() override;
-    void onExit() override;
-
-    // The panel that keys and the wheel go to: the latest one opened that is still on screen; null
-    // when none is. Borrowed.
+    // The text panel that the mouse wheel goes to: the topmost open panel when it is a text panel,
+    // else null. Borrowed.
     static GenericText* topmost();
 
 private:

@@ -165,6 +165,20 @@ TEST_F(FocusTest, KeysGoOnlyToTheTopmostPanelAndBindingsComeFirst) {
     EXPECT_EQ(focused(), item(below, 0));
 }
 
+TEST_F(FocusTest, NumberKeysPressTheirItems) {
+    auto stars = row({"verde", "amarillo", "azul"});
+    stars->alignItemsHorizontally();
+    stars->setPosition(480, 320);
+    layer->addChild(stars);
+    for (int i = 0; i < 3; ++i) stars->bindItemKey('1' + i, item(stars, i));
+    item(stars, 1)->setEnabled(false); // only offered stars act
+    press('2');
+    press('3');
+    press('3', KEYMOD_NONE, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"azul"}));
+    EXPECT_EQ(focused(), item(stars, 2));
+}
+
 TEST_F(FocusTest, AnActiveTextFieldTakesTheKeys) {
     auto menu = row({"ok"});
     menu->setPosition(480, 100);
