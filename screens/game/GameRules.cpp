@@ -18,13 +18,13 @@ void key(Layer* panel, const GameKeyPress& press) {
     auto* text = dynamic_cast<GenericText*>(panel);
     if (!text) return;
     switch (press.key) {
-    case GameKey::Up: text->handleKey(GenericText::Key::Up); break;
-    case GameKey::Down: text->handleKey(GenericText::Key::Down); break;
+    case GameKey::Up: text->handleKey(GenericText::PanelKey::Up); break;
+    case GameKey::Down: text->handleKey(GenericText::PanelKey::Down); break;
     case GameKey::Enter:
-        if (!press.repeat) text->handleKey(GenericText::Key::Enter);
+        if (!press.repeat) text->handleKey(GenericText::PanelKey::Enter);
         break;
     case GameKey::Back:
-        if (!press.repeat) text->handleKey(GenericText::Key::Escape);
+        if (!press.repeat) text->handleKey(GenericText::PanelKey::Escape);
         break;
     default: break;
     }
