@@ -11,6 +11,9 @@
 namespace {
 constexpr int WINNER_Z = 3;
 constexpr int RESULTS_Z = 4;
+// The winner's plate and the results panel's green band, in design units.
+constexpr float WINNER_NAME_WIDTH = 400;
+constexpr float RESULTS_LINE_WIDTH = 680;
 }
 
 std::string BoardLayer::resultWord(unsigned int count, const char* singular, const char* plural) {
@@ -26,6 +29,9 @@ void BoardLayer::showWinner(const char* name, unsigned int stolen, unsigned int 
         stopAction(pendingPrompt.get());
         pendingPrompt = nullptr;
     }
+    // No roll prompt over the winner.
+    promptShown = false;
+    if (overlayLayer) overlayLayer->removeAllChildren();
     stolenCount = stolen;
     answerCount = answers;
     wonCount = won;
@@ -41,6 +47,7 @@ void BoardLayer::showWinner(const char* name, unsigned int stolen, unsigned int 
         square.pinCount = 0;
     }
     RefPtr<Label> label = Label::create(name ? name : "", GameArt::FONT_NAMES, Common::INPUT_NAME_FONT_SIZE);
+    GameArt::fitToWidth(label.get(), WINNER_NAME_WIDTH * Common::SPRITE_SCALE, 6);
     label->setPositionInPixels(Common::PLAYER_LABEL_COORD_2);
     layer->addChild(label, 1);
     Layer* raw = layer.get();
@@ -134,12 +141,12 @@ void BoardLayer::addResults(Node* layer) {
 
     RefPtr<Label> congrats = Label::create("¡Felicitaciones!", GameArt::FONT_NAMES, Common::BOARD_VC_FONT_SIZE, Size(),
                                            TextAlignment::Left);
-    congrats->setAnchorPoint({0, 0.5f});
+    GameArt::fitToWidth(congrats.get(), RESULTS_LINE_WIDTH * Common::SPRITE_SCALE, 6);
     congrats->setPositionInPixels(Common::BOARD_RESULTS_CONGRAT_COORD);
     layer->addChild(congrats, 1);
     RefPtr<Label> totalLine = Label::create("¡Ganaste " + std::to_string(total) + " Quenales!", GameArt::FONT_NAMES,
                                             Common::BOARD_VC_FONT_SIZE, Size(), TextAlignment::Left);
-    totalLine->setAnchorPoint({0, 0.5f});
+    GameArt::fitToWidth(totalLine.get(), RESULTS_LINE_WIDTH * Common::SPRITE_SCALE, 6);
     totalLine->setPositionInPixels(Common::BOARD_RESULTS_TOTAL_COORD);
     layer->addChild(totalLine, 1);
 }

@@ -22,7 +22,25 @@ std::string starButtonFrame(Common::Color color, const char* suffix) {
     return std::string("estrella_") + STAR_WORDS[index(color)] + suffix + ".png";
 }
 
-RefPtr<Sprite> frame(const std::string& name) { return Sprite::createWithSpriteFrameName(name); }
+namespace {
+// The screen's pictures that are files of their own rather than frames of a sheet.
+bool isStandalone(const std::string& name) {
+    static const char* const PREFIXES[] = {"pregunta_", "barra_", "ganaste", "respuesta_", "luz_"};
+    static const char* const NAMES[] = {"atencion.png",       "cruzaste_la_meta.png", "elige_categoria.png",
+                                        "fuera_de_tiempo.png", "opciones.png",         "quien_comienza.png",
+                                        "resumen_partida.png", "roba_estrella.png",    "slider_bar.png",
+                                        "sonidos.png",         "tablero_vacio.png",    "toca_la_pantalla.png"};
+    for (const char* p : PREFIXES)
+        if (name.rfind(p, 0) == 0) return true;
+    for (const char* n : NAMES)
+        if (name == n) return true;
+    return false;
+}
+} // namespace
+
+RefPtr<Sprite> frame(const std::string& name) {
+    return isStandalone(name) ? Sprite::create(name) : Sprite::createWithSpriteFrameName(name);
+}
 
 RefPtr<Sprite> scaled(const std::string& name, const Point& pixels) {
     RefPtr<Sprite> s = frame(name);
@@ -55,6 +73,15 @@ std::string upperCase(const std::string& in) {
         out += static_cast<char>(b);
     }
     return out;
+}
+
+void fitToWidth(Label* label, float maxPixels, float minimumSize) {
+    if (!label) return;
+    float size = label->getFontSize();
+    while (size > minimumSize && label->getContentSizeInPixels().width > maxPixels) {
+        size -= 1;
+        label->setFontSize(size);
+    }
 }
 
 void fitToBox(Label* label, float minimumSize) {

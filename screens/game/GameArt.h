@@ -33,6 +33,8 @@ RefPtr<Sprite> centred(const std::string& name);
 // Upper case of Spanish text, accents and ñ included; other bytes are kept.
 std::string upperCase(const std::string& utf8);
 
+// Shrinks an unboxed label's font until the text is at most maxPixels wide.
+void fitToWidth(Label* label, float maxPixels, float minimumSize);
 // Shrinks a boxed label's font until its text fits the box height (a question never gets cut).
 void fitToBox(Label* label, float minimumSize);
 

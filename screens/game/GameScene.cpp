@@ -22,6 +22,9 @@ constexpr Common::Event SCENE_EVENTS[] = {
     Common::EVENT_PRIZE_ROBBED,
 };
 constexpr int QUIZ_Z = 1;
+// Widths of the start panel's name plates and result bar, in design units.
+constexpr float ROLL_OFF_NAME_WIDTH = 210;
+constexpr float ROLL_OFF_RESULT_WIDTH = 530;
 constexpr const char* DEFAULT_PLAYER_NAME = "Jugador";
 
 template <typename T>
@@ -182,6 +185,8 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         Layer* start = boardLayer->getStartLayer();
         if (isMultiPlayer || isGameLoaded || !start || !name || rollOffNameCount >= 2) break;
         RefPtr<Label> label = Label::create(name, GameArt::FONT_NAMES, Common::WHO_STARTS_FONT_SIZE_2);
+        // A long name is made smaller rather than spill over its plate.
+        GameArt::fitToWidth(label.get(), ROLL_OFF_NAME_WIDTH * Common::SPRITE_SCALE, 6);
         if (rollOffNameCount == 0) {
             label->setPositionInPixels(Common::WHO_STARTS_PLAYER1_NAME_COORD);
             rollOffPlayer1 = name;
@@ -205,6 +210,7 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
                         1);
         RefPtr<Label> label =
             Label::create(std::string("¡ Empieza ") + name + " !", GameArt::FONT_NAMES, Common::WHO_STARTS_FONT_SIZE);
+        GameArt::fitToWidth(label.get(), ROLL_OFF_RESULT_WIDTH * Common::SPRITE_SCALE, 6);
         label->setPositionInPixels(Common::WHO_STARTS_PLAYER_WIN_COORD);
         start->addChild(label, 1);
         break;

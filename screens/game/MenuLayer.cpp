@@ -189,9 +189,22 @@ void MenuLayer::backKey() {
     }
 }
 
+namespace {
+// The panel's buttons in reading order: top to bottom, then left to right.
+std::vector<MenuItem*> readingOrder(Menu* menu) {
+    std::vector<MenuItem*> items = menu->items();
+    std::stable_sort(items.begin(), items.end(), [](MenuItem* a, MenuItem* b) {
+        const Point pa = a->getPositionInPixels(), pb = b->getPositionInPixels();
+        if (pa.y != pb.y) return pa.y > pb.y;
+        return pa.x < pb.x;
+    });
+    return items;
+}
+} // namespace
+
 void MenuLayer::focus(int index) {
     if (!pauseMenu) return;
-    std::vector<MenuItem*> items = pauseMenu->items();
+    std::vector<MenuItem*> items = readingOrder(pauseMenu.get());
     for (size_t i = 0; i < items.size(); ++i) {
         if (static_cast<int>(i) == index) items[i]->selected();
         else items[i]->unselected();
@@ -223,7 +236,7 @@ bool MenuLayer::handleKey(const GameKeyPress& press) {
     if (forward) focus(focused < 0 ? 0 : (focused + 1) % count);
     else if (backward) focus(focused < 0 ? count - 1 : (focused + count - 1) % count);
     else if ((press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat && focused >= 0) {
-        MenuItem* item = pauseMenu->items()[static_cast<size_t>(focused)];
+        MenuItem* item = readingOrder(pauseMenu.get())[static_cast<size_t>(focused)];
         item->unselected();
         focused = -1;
         item->activate();

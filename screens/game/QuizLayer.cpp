@@ -1,6 +1,9 @@
 #include "screens/game/QuizLayer.h"
 
+#include <algorithm>
+
 #include "engine/core/Actions.h"
+#include "engine/core/Director.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/Touch.h"
 #include "foundation/GameSetup.h"
@@ -12,6 +15,9 @@ constexpr Common::Event OUTCOMES[] = {Common::EVENT_ANSWER_RIGHT, Common::EVENT_
                                       Common::EVENT_ANSWER_TIMEOUT};
 constexpr int CLOCK_TICKS = 30;
 constexpr float MIN_TEXT_SIZE = 6;
+// Height of the white card of the question pictures, in design units.
+constexpr float QUESTION_CARD_HEIGHT = 136;
+const Color4B NPC_PLATE_COLOR{255, 250, 240, 255};
 // Star rows: lower row colours 0, 4, 2, upper row 5, 3, 1; arrows move over this 3 x 2 grid.
 constexpr int STAR_GRID[2][3] = {{5, 3, 1}, {0, 4, 2}};
 const Color3B WHITE{255, 255, 255};
@@ -64,8 +70,12 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
     addChild(timerBar, 1);
     timerBar->runAction(ProgressFromTo::create(static_cast<float>(CLOCK_TICKS), 0, 100));
 
-    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, Common::QUESTION_FONT_SIZE,
-                                  Common::QUESTION_SIZE, TextAlignment::Center, VerticalTextAlignment::Center);
+    // The text stays inside the question's white card, which is lower than the layout's text box.
+    const float c = Director::getInstance()->getContentScaleFactor();
+    const Size questionBox(Common::QUESTION_SIZE.width,
+                           std::min(Common::QUESTION_SIZE.height, QUESTION_CARD_HEIGHT * Common::SPRITE_SCALE / c));
+    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, Common::QUESTION_FONT_SIZE, questionBox,
+                                  TextAlignment::Center, VerticalTextAlignment::Center);
     questionLabel->setColor(Common::QUESTION_COLOR);
     questionLabel->setPositionInPixels(Common::QUESTION_COORD);
     GameArt::fitToBox(questionLabel.get(), MIN_TEXT_SIZE);
@@ -77,6 +87,17 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
                                  TextAlignment::Center, VerticalTextAlignment::Center);
         npcLabel->setColor(Common::QUESTION_COLOR);
         npcLabel->setPositionInPixels(Common::NPC_ANSWER_COORD);
+        GameArt::fitToBox(npcLabel.get(), MIN_TEXT_SIZE);
+        // A plate under the words, which stand between two answer rows of the picture.
+        float plateWidth = 0;
+        for (const TextLine& line : npcLabel->getLayout().lines) plateWidth = std::max(plateWidth, static_cast<float>(line.width));
+        const float pad = 16 * Common::SPRITE_SCALE;
+        npcPlate = LayerColor::create(NPC_PLATE_COLOR, (plateWidth + 2 * pad) / c,
+                                      (static_cast<float>(npcLabel->getLayout().lineHeight) * npcLabel->getLineCount() + pad) / c);
+        npcPlate->setIgnoreAnchorPointForPosition(false);
+        npcPlate->setAnchorPoint({0.5f, 0.5f});
+        npcPlate->setPositionInPixels(Common::NPC_ANSWER_COORD);
+        addChild(npcPlate, 1);
         addChild(npcLabel, 1);
     } else {
         answersMenu = Menu::create();
@@ -181,6 +202,7 @@ void QuizLayer::showOutcome(Common::Event event) {
     feedbackSprite->runAction(Sequence::create({wait(2), FadeOut::create(1)}));
     timerBar->removeFromParent();
     if (npcLabel) npcLabel->removeFromParent();
+    if (npcPlate) npcPlate->removeFromParent();
     if (right) {
         addMarkNPC(question->getAnswer(chosenAnswer), 0, true);
     } else {

@@ -87,6 +87,7 @@ private:
     RefPtr<Label> questionLabel;
     RefPtr<Sprite> questionPicture;
     RefPtr<Label> npcLabel;
+    RefPtr<LayerColor> npcPlate;
     RefPtr<Sprite> feedbackSprite;
     RefPtr<Sprite> starPanel;
     RefPtr<MenuItem> starItems[Common::CATEGORY_COUNT];
