@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Director.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/TextField.h"
 #include "foundation/EventManager.h"
@@ -14,6 +15,15 @@
 #include "screens/game/SoundLayer.h"
 
 namespace {
+// Height of the warning picture's space above its buttons, in design units: the text is made to fit it.
+constexpr float LEAVE_TEXT_HEIGHT = 290;
+
+Size leaveTextBox() {
+    const float c = Director::getInstance()->getContentScaleFactor();
+    return {Common::GOHOME_LABEL_SIZE.width,
+            std::min(Common::GOHOME_LABEL_SIZE.height, LEAVE_TEXT_HEIGHT * Common::SPRITE_SCALE / c)};
+}
+
 RefPtr<MenuItemSprite> button(const char* normal, const char* pressed, const Point& at, MenuItem::Callback cb) {
     RefPtr<MenuItemSprite> item =
         MenuItemSprite::create(GameArt::frame(normal), GameArt::frame(pressed), nullptr, std::move(cb));
@@ -102,7 +112,7 @@ void MenuLayer::homeButton2Cb(Node*) {
     RefPtr<Label> text = Label::create(
         "¡Atención! Estás a punto de abandonar la partida, pero esta quedará guardada para que puedas retomarla "
         "luego. ¿Estás seguro de que quieres salir?",
-        GameArt::FONT_QUIZ, Common::GOHOME_FONT_SIZE, Common::GOHOME_LABEL_SIZE, TextAlignment::Center,
+        GameArt::FONT_QUIZ, Common::GOHOME_FONT_SIZE, leaveTextBox(), TextAlignment::Center,
         VerticalTextAlignment::Center);
     GameArt::fitToBox(text.get(), 6);
     text->setPositionInPixels(Common::GOHOME_LABEL_COORD);
