@@ -94,6 +94,13 @@ void GameLoop::handleEvent(const SDL_Event& e) {
     dirty_ = true;
 }
 
+void GameLoop::firstFrameShown() {
+    if (!afterFirstFrame_) return;
+    auto fn = std::move(afterFirstFrame_);
+    afterFirstFrame_ = nullptr;
+    fn();
+}
+
 void GameLoop::run(bool exitAfterFirstFrame) {
     Director* d = Director::getInstance();
     FixedStep step(SDL_GetPerformanceFrequency());
@@ -121,7 +128,10 @@ void GameLoop::run(bool exitAfterFirstFrame) {
             wasIdle = false;
             step.restart(SDL_GetPerformanceCounter());
             tickOnce(true);
-            if (exitAfterFirstFrame) return;
+            if (drawn_ == 1) {
+                if (exitAfterFirstFrame) return;
+                firstFrameShown();
+            }
             continue;
         }
         int due = step.advance(SDL_GetPerformanceCounter(), MAX_CATCH_UP);
@@ -132,7 +142,11 @@ void GameLoop::run(bool exitAfterFirstFrame) {
             while (SDL_PollEvent(&e)) handleEvent(e);
             continue;
         }
+        const uint64_t before = drawn_;
         for (int i = 0; i < due && !d->hasEnded(); ++i) tickOnce(i == due - 1);
-        if (exitAfterFirstFrame && drawn_ > 0) return;
+        if (before == 0 && drawn_ > 0) {
+            if (exitAfterFirstFrame) return;
+            firstFrameShown();
+        }
     }
 }

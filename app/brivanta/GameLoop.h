@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 
 class SdlApp;
 
@@ -20,6 +21,8 @@ public:
     // Runs until the director ends. With exitAfterFirstFrame it returns once the first frame is on
     // the screen.
     void run(bool exitAfterFirstFrame = false);
+    // Runs once, right after the first frame is on the screen (the program opens the sound device there).
+    void setAfterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
     void handleEvent(const SDL_Event& e);
 
     // Figures for the report and tests.
@@ -31,7 +34,10 @@ private:
     void tickOnce(bool draw);
     void toggleFullscreen();
 
+    void firstFrameShown();
+
     SdlApp& app_;
+    std::function<void()> afterFirstFrame_;
     bool dirty_ = true; // something changed since the last frame was drawn
     uint64_t drawn_ = 0;
     uint64_t ticks_ = 0;

@@ -3,6 +3,7 @@
 // the menus exist, else a new one-player game against "Culto" with the base questions.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +31,8 @@ namespace {
 
 constexpr const char* PROGRAM = "brivanta";
 
-// The desktop's usable area (without panels), or its full size, or nothing.
+// The desktop's usable area (without panels), or its full size, or nothing. SDL's video stays
+// initialised for the window.
 void desktopSize(int& w, int& h) {
     w = h = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
@@ -42,20 +44,22 @@ void desktopSize(int& w, int& h) {
         w = m.w;
         h = m.h;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The first screen: the normal path once the splash exists; until then a one-player game.
-bool launch(GameRuntime& runtime) {
+// Until the menus exist the program starts a one-player game.
+bool startsWithTheGame() { return !SceneManager::hasScreen(Common::SCENE_LANDSCAPE_SPLASH); }
+
+// The first screen: the normal path once the splash exists; until then a one-player game against
+// Culto with the base questions (loaded by the warm-up).
+bool launch() {
     AppLifecycle* life = AppLifecycle::getInstance();
-    if (SceneManager::hasScreen(Common::SCENE_LANDSCAPE_SPLASH)) return life->launch(Common::SCENE_LANDSCAPE_SPLASH);
+    if (!startsWithTheGame()) return life->launch(Common::SCENE_LANDSCAPE_SPLASH);
     if (!SceneManager::hasScreen(Common::SCENE_GAME)) {
         std::fprintf(stderr, "%s: this build has no screens to show (none is registered)\n", PROGRAM);
         return false;
     }
     Log::print("No menus yet: starting a one-player game against Culto with the base questions");
     GameSetup::setOnePlayerGame("JUGADOR 1", Common::GAME_LEVEL_CULTO);
-    Common::loadRecordedPacks({});
     GameRuntime::startMusic();
     return life->launch(Common::SCENE_GAME);
 }
@@ -89,23 +93,33 @@ int main(int argc, char** argv) {
     WindowOptions window;
     window.fullscreen = opt.fullscreen;
     window.software = opt.software;
+    int desktopW = 0, desktopH = 0;
+    if (opt.width <= 0 || opt.fullscreen) desktopSize(desktopW, desktopH);
     if (opt.width > 0) {
         window.width = opt.width;
         window.height = opt.height;
     } else {
-        int dw = 0, dh = 0;
-        desktopSize(dw, dh);
-        defaultWindowSize(dw, dh, window.width, window.height);
+        defaultWindowSize(desktopW, desktopH, window.width, window.height);
     }
+    // The drawable the first frame is expected to have (full screen covers the desktop).
+    const bool coversDesktop = opt.fullscreen && desktopW > 0;
+    const float expectedW = static_cast<float>(coversDesktop ? desktopW : window.width);
+    const float expectedH = static_cast<float>(coversDesktop ? desktopH : window.height);
 
     int status = 0;
     {
+        // While the window opens, the first screen's pictures are drawn at the scale the window is
+        // expected to have (a HiDPI screen draws them again at its own), and the questions load.
+        GameRuntime runtime;
+        const bool game = startsWithTheGame();
+        runtime.startWarmUp(game ? "game" : "splash", std::min(expectedW / 960.0f, expectedH / 640.0f), [game] {
+            if (game) Common::loadRecordedPacks({});
+        });
         SdlApp app;
         if (!app.init(window)) {
             std::fprintf(stderr, "%s: the window could not be opened (see the log above)\n", PROGRAM);
             return 1;
         }
-        GameRuntime runtime;
         AppLifecycle* life = AppLifecycle::getInstance();
         // Minimising reaches the director first (the SDL layer reports it there).
         Director::getInstance()->setLifecycleHooks([life] { life->enterBackground(); },
@@ -113,12 +127,15 @@ int main(int argc, char** argv) {
         life->setReloadTexturesHook([&app] { app.reloadTextures(); });
         SceneManager::getInstance(); // the layout for this window
         runtime.installArt();
-        runtime.installAudio(false);
+        runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
-        if (!launch(runtime)) {
+        if (!launch()) {
             status = 1;
         } else {
             GameLoop loop(app);
+            // The sound device opens once the first frame is on the screen; until then the game is
+            // silent (nothing plays that early but the music's start, which carries over).
+            loop.setAfterFirstFrame([&runtime] { runtime.openAudioDevice(); });
             loop.run(opt.exitAfterFirstFrame);
             if (opt.exitAfterFirstFrame) {
                 double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -120,7 +120,7 @@ int runShot(const ToolArgs& args) {
         SdlTextRasterizer text;
         setTextRasterizer(&text);
         GameRuntime runtime;
-        runtime.installAudio(true);
+        runtime.installAudio(GameRuntime::Sound::Silent);
         for (const auto& s : states)
             for (const auto& size : sizes)
                 if (!shoot(s, size, runtime, outDir)) ++failed;

@@ -201,9 +201,9 @@ GenericText::GenericText()
         int key;
         PanelKey action;
         bool repeats;
-    } keys[] = {{Key::UP, PanelKey::Up, true},        {Key::DOWN, PanelKey::Down, true}, {Key::PAGE_UP, PanelKey::PageUp, true},
-                {Key::PAGE_DOWN, PanelKey::PageDown, true}, {Key::HOME, PanelKey::Home, false}, {Key::END, PanelKey::End, false},
-                {Key::ENTER, PanelKey::Enter, false}};
+    } keys[] = {{::Key::UP, PanelKey::Up, true},        {::Key::DOWN, PanelKey::Down, true}, {::Key::PAGE_UP, PanelKey::PageUp, true},
+                {::Key::PAGE_DOWN, PanelKey::PageDown, true}, {::Key::HOME, PanelKey::Home, false}, {::Key::END, PanelKey::End, false},
+                {::Key::ENTER, PanelKey::Enter, false}};
     for (const auto& k : keys) {
         PanelKey action = k.action;
         bindKey(k.key, [this, action] { handleKey(action); }, KEYMOD_NONE, k.repeats);

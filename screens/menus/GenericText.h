@@ -33,6 +33,9 @@ public:
 
     // The keys the panel understands, whatever delivers them.
     enum class PanelKey { Up, Down, PageUp, PageDown, Home, End, Enter, Escape };
+    // The first name of PanelKey, kept for callers written against it. Inside this class the engine's
+    // key codes are spelled ::Key::UP.
+    using Key = PanelKey;
 
     // The scrolling part: one node of paragraphs moved inside a clipped area. Also the horizontal row
     // of the pack screen (setVertical(false)).
