@@ -127,9 +127,11 @@ bool GameScene::init() {
 }
 
 void GameScene::startNewGame() {
-    if (bankIsEmpty()) Common::loadPacksInPlay();
+    // The packs the bank holds are the ones the pack screen loaded from the switches just before; a bank
+    // left empty (the program's own first game) is filled the same way here.
+    const std::vector<int> inPlay = bankIsEmpty() ? Common::loadPacksInPlay() : Common::selectedPacks();
     std::vector<unsigned int> packs;
-    for (int p : Common::selectedPacks()) packs.push_back(static_cast<unsigned int>(p));
+    for (int p : inPlay) packs.push_back(static_cast<unsigned int>(p));
     boardLayer->setPacksInPlay(packs);
     const int count = playerSettingsCount < 0 ? 0 : std::min(playerSettingsCount, GameSetup::MAX_PLAYERS);
     for (int i = 0; i < count; ++i) {
