@@ -177,6 +177,8 @@ void GameScene::addPrize(const char* name, Common::Color color, bool animate) {
 // --- announcements -----------------------------------------------------------------------------------
 
 void GameScene::handle(Common::Event event, std::map<std::string, const void*>& payload) {
+    // A finished game's screen may still be fading out while the next game announces itself.
+    if (boardLayer->isGameOver()) return;
     const char* name = value<char>(payload, "name");
     const auto* color = value<Common::Color>(payload, "color");
     switch (event) {
