@@ -28,18 +28,12 @@ TEST_P(OnePlayerGameTest, PlaysFromTheRollOffToTheEnd) {
     ASSERT_GE(rolls.size(), 2u);
     EXPECT_FALSE(GameSaves::getInstance()->isSaveAvailable(false)) << "a won game leaves no save";
 
-    // The winner shows for 4 s; player one then gets the results panel.
-    const uint64_t won = events->frames(Common::EVENT_GAME_WON).front();
+    // The winner shows for 4 s; player one then gets the results panel, a computer winner none.
+    std::string winner;
+    for (const Posted& p : events->log)
+        if (p.event == Common::EVENT_GAME_WON) winner = p.name;
     tick(4 * 60 + 1);
-    const bool humanWon = board()->getGame().getPlayers()[0]->getPin().hasEveryPrize() ||
-                          board()->getGame().getCurrentPlayer() == "Ana";
-    (void)won;
-    if (board()->hasResultsPanel()) {
-        EXPECT_TRUE(humanWon);
-    } else {
-        EXPECT_EQ(SceneManager::getInstance()->getCurrentScene(), Common::SCENE_LANDSCAPE_SPLASH)
-            << "no main menu is registered here: the request is logged and the game screen stays";
-    }
+    EXPECT_EQ(board()->hasResultsPanel(), winner == "Ana") << winner;
     EXPECT_FALSE(GameSaves::getInstance()->isSaveAvailable(false));
     const TimingReport r = checkTimings(events->log, [&](const std::string& n) { return isNpc(n); }, 2);
     EXPECT_GT(r.questions, 0);
