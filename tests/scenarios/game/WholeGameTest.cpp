@@ -84,3 +84,18 @@ TEST_F(GameScreenTest, ThreePlayersMeetRobberiesLapStarsGreySquaresAndTimeOuts) 
     EXPECT_GT(total.timeouts, 0);
     EXPECT_GT(categories, 0u);
 }
+
+// A HiDPI window (two pixels per point) of another shape: the clicks at the layout's pixel places
+// still hit the answers, the categories and the stars, and the game ends the same way.
+TEST_F(GameScreenTest, AWholeGameOnAHiDpiWideWindow) {
+    Director::getInstance()->setFrameSize(2560, 1440);
+    Director::getInstance()->setContentScaleFactor(2);
+    ASSERT_TRUE(Common::init(2560, 1440, 2));
+    srand48(9);
+    startOnePlayer(Common::GAME_LEVEL_CULTO);
+    ASSERT_TRUE(playUntil([&] { return board()->isGameOver(); }));
+    EXPECT_GT(countFor(Common::EVENT_QUESTION_SHOWN, "Ana"), 0u);
+    EXPECT_EQ(events->count(Common::EVENT_ANSWER_TIMEOUT), 0u) << "every click on an answer landed";
+    checkTimings(events->log, [&](const std::string& n) { return isNpc(n); }, 2);
+    Common::init(960, 640, 1);
+}
