@@ -26,11 +26,11 @@ public:
     bool isEnabled() const { return isTouchEnabled(); }
 
     void alignItemsVertically() { alignItemsVerticallyWithPadding(DEFAULT_PADDING); }
-    void alignItemsVerticallyWithPadding(float padding);
+    void alignItemsVerticallyWithPadding(float paddingPoints);
     void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(DEFAULT_PADDING); }
-    void alignItemsHorizontallyWithPadding(float padding);
+    void alignItemsHorizontallyWithPadding(float paddingPoints);
     // Rows of the given item counts, top to bottom, each row centred.
-    void alignItemsInColumns(const std::vector<int>& itemsPerRow, float padding = DEFAULT_PADDING);
+    void alignItemsInColumns(const std::vector<int>& itemsPerRow, float paddingPoints = DEFAULT_PADDING);
 
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
@@ -66,7 +66,7 @@ public:
     // the active key scope: it moves the focus there and presses it, with the same checks.
     void bindItemKey(int key, MenuItem* item, unsigned modifiers = KEYMOD_NONE);
 
-    static constexpr float DEFAULT_PADDING = 5;
+    static constexpr float DEFAULT_PADDING = 5; // points
 
 private:
     RefPtr<MenuItem> pressed_;
