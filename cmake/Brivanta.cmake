@@ -72,3 +72,17 @@ if(BRIVANTA_FUZZ)
                       -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# brivanta_link_screens(<target>): links every screen library whole, so that the screens' static
+# registrations (SceneRegistration, ShotRegistration) run although nothing else names their objects.
+function(brivanta_link_screens target)
+  foreach(m ${BRIVANTA_MODULES})
+    if(m MATCHES "^brivanta_screens_" AND TARGET ${m})
+      get_target_property(type ${m} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        target_link_libraries(${target} PRIVATE ${m})
+        target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${m}>,--no-whole-archive")
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -67,11 +67,12 @@ bool read(Common::ByteBuffer* in, Game& game, bool& panelFlip, std::string& prob
         problem = "the panel flag is cut short";
         return false;
     }
+    // Set before the game is re-announced: the screens place the side panels and save again from it.
+    panelFlip = flip;
     if (!game.load(in)) {
         problem = game.lastLoadProblem();
         return false;
     }
-    panelFlip = flip;
     return true;
 }
 

@@ -144,3 +144,12 @@ void ActionManager::compact() {
         }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), dead), entries_.end());
 }
+
+bool ActionManager::hasRunningActions() const {
+    for (const auto& e : entries_) {
+        if (e->dead || e->paused) continue;
+        for (const auto& a : e->actions)
+            if (a) return true;
+    }
+    return false;
+}

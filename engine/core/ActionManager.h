@@ -36,6 +36,8 @@ public:
     void holdNewActions(bool hold) { holding_ = hold; }
 
     void update(float dt);
+    // True while an action of a target that is not paused is running (the frame loop is busy).
+    bool hasRunningActions() const;
 
 private:
     struct Entry {
