@@ -124,7 +124,7 @@ int runBenchGame(const ToolArgs& args) {
     int status = 0;
     {
         GameRuntime runtime;
-        runtime.installAudio(true);
+        runtime.installAudio(GameRuntime::Sound::Silent);
         runtime.installArt();
         Common::loadPacksInPlay();
         OffscreenTarget target;
