@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,28 +110,31 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
         Log::print("Cannot open zip entry %s in %s: %s", entry.c_str(), label.c_str(), zip_strerror(archive));
         return false;
     }
-    // The recorded size is only a claim: the buffer grows with what really inflates, up to the limit, and
-    // reading goes one byte past the claim so a longer entry is caught (and its checksum verified at the end).
+    // The recorded size is only a claim (at most the limit, checked above): the entry inflates straight into
+    // out, which has room for the claim and one byte more, so a longer entry is caught; reading on to the end
+    // verifies the checksum. Without a claim the room doubles as it fills, up to the same bound.
     const size_t claimed = (st.valid & ZIP_STAT_SIZE) ? static_cast<size_t>(st.size) : MAX_ZIP_ENTRY_BYTES;
     std::string problem; // copied: libzip's message dies with the file
-    char buf[65536];
+    size_t got = 0;
+    out.resize((st.valid & ZIP_STAT_SIZE) ? claimed + 1 : std::min<size_t>(65536, claimed + 1));
     for (;;) {
-        zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        if (got == out.size()) out.resize(std::min(out.size() * 2, claimed + 1));
+        zip_int64_t n = zip_fread(file, out.data() + got, out.size() - got);
         if (n < 0) {
             problem = zip_file_strerror(file);
             break;
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > claimed) {
+        got += static_cast<size_t>(n);
+        if (got > claimed) {
             problem = claimed == MAX_ZIP_ENTRY_BYTES ? "it inflates beyond the size allowed"
                                                      : "it inflates beyond its recorded size";
             break;
         }
-        out.append(buf, static_cast<size_t>(n));
     }
+    out.resize(got);
     if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && out.size() != claimed)
         problem = "it is shorter than its recorded size";
-    zip_fclose(file);
     if (!problem.empty()) {
         Log::print("Zip entry %s in %s is damaged: %s", entry.c_str(), label.c_str(), problem.c_str());
         out.clear();
@@ -303,10 +307,21 @@ ReadStatus readFile(const std::string& path, std::string& out, const ReadLimits&
         if (folder.empty() || real.compare(0, folder.size(), folder) != 0)
             return fail(ReadStatus::Outside, "it lies outside " + limits.within);
     }
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
+    // Straight into out, with room for what fstat saw and one byte more, so a file that grew while being
+    // read is noticed; the room then grows, never past the limit and one byte.
+    const size_t cap = limits.maxBytes < SIZE_MAX ? limits.maxBytes + 1 : SIZE_MAX;
+    auto tooLarge = [&] {
+        out.clear();
+        return fail(ReadStatus::TooLarge, "more than the " + std::to_string(limits.maxBytes) + " bytes allowed");
+    };
+    size_t got = 0;
+    out.resize(static_cast<size_t>(st.st_size) + 1);
     for (;;) {
-        ssize_t n = injected("read", path) ? -1 : ::read(fd, buf, sizeof buf);
+        if (got == out.size()) {
+            if (got > limits.maxBytes) return tooLarge(); // it grew while being read
+            out.resize(std::min(got + std::max<size_t>(got, 65536), cap));
+        }
+        ssize_t n = injected("read", path) ? -1 : ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -314,12 +329,10 @@ ReadStatus readFile(const std::string& path, std::string& out, const ReadLimits&
             return fail(ReadStatus::Failed, std::strerror(err));
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > limits.maxBytes) { // it grew while being read
-            out.clear();
-            return fail(ReadStatus::TooLarge, "more than the " + std::to_string(limits.maxBytes) + " bytes allowed");
-        }
-        out.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
+    if (got > limits.maxBytes) return tooLarge();
+    out.resize(got);
     return ReadStatus::Ok;
 }
 
