@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool/BenchCommands.h"
 #include "app/tool/BenchGame.h"
 #include "app/tool/BenchPaired.h"
 #include "app/tool/PlainSdlFrame.h"
@@ -142,9 +143,13 @@ void buildScene(Scene* scene, int sprites, int labels, const Size& win, float sp
 
 int runBench(const ToolArgs& args) {
     if (!args.empty() && args[0] == "game") return runBenchGame(args);
+    if (!args.empty() && args[0] == "start") return runBenchStart(args);
+    if (!args.empty() && args[0] == "idle") return runBenchIdle(args);
     if (args.empty() || args[0] != "frame") {
         std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n"
-                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n");
+                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n"
+                             "       brivanta-tool bench start [--runs N] [--game PATH]       (needs a display)\n"
+                             "       brivanta-tool bench idle [--seconds S] [--game PATH]     (needs a display)\n");
         return 2;
     }
     int sprites = 200, labels = 30, frames = 1000, w = 1280, h = 720;
@@ -245,4 +250,4 @@ int runBench(const ToolArgs& args) {
 
 } // namespace
 
-static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench game", &runBench);
+static ToolCommand cmd("bench", "benchmarks, each a ratio to a baseline of the same run: bench frame | game | start | idle", &runBench);
