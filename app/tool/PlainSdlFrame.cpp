@@ -43,7 +43,7 @@ bool PlainSdlFrame::create(int width, int height) {
 
 // Our pictures keep premultiplied RGBA; a plain program loads straight alpha and blends with SDL's own mode.
 SDL_Texture* PlainSdlFrame::textureOf(const Texture2D* t) {
-    auto it = textures_.find(t);
+    auto it = textures_.find(t->id());
     if (it != textures_.end()) return it->second;
     const Image& img = t->image();
     SDL_Texture* sdl = nullptr;
@@ -66,7 +66,7 @@ SDL_Texture* PlainSdlFrame::textureOf(const Texture2D* t) {
             SDL_SetTextureScaleMode(sdl, SDL_ScaleModeLinear);
         }
     }
-    textures_[t] = sdl;
+    textures_[t->id()] = sdl;
     return sdl;
 }
 

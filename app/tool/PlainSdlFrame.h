@@ -5,6 +5,7 @@
 // modulation, SDL_RenderFillRect per solid box, SDL_RenderGeometry for anything not axis-aligned.
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -71,6 +72,6 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     int height_ = 0;
-    std::map<const Texture2D*, SDL_Texture*> textures_;
+    std::map<uint64_t, SDL_Texture*> textures_; // by texture id: an address can be reused
     std::vector<Item> items_;
 };
