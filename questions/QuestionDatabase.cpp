@@ -4,11 +4,58 @@
 #include <rapidjson/error/en.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/platform/JsonUtil.h"
 
 namespace QuestionDatabase {
 namespace {
+
+// Far deeper than any database (three levels). Refusing deeper nesting bounds the recursion of the
+// parser, so no text can exhaust the stack; the recursive parser is markedly faster than the iterative one.
+constexpr int MAX_DEPTH = 64;
+
+// Hands every event on to the document, refusing containers nested deeper than MAX_DEPTH.
+template <typename Handler>
+struct DepthLimited {
+    Handler& to;
+    int depth = 0;
+    bool tooDeep = false;
+    bool Null() { return to.Null(); }
+    bool Bool(bool b) { return to.Bool(b); }
+    bool Int(int i) { return to.Int(i); }
+    bool Uint(unsigned i) { return to.Uint(i); }
+    bool Int64(int64_t i) { return to.Int64(i); }
+    bool Uint64(uint64_t i) { return to.Uint64(i); }
+    bool Double(double d) { return to.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return to.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return to.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return to.Key(s, n, copy); }
+    bool StartObject() { return enter() && to.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { return --depth, to.EndObject(n); }
+    bool StartArray() { return enter() && to.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { return --depth, to.EndArray(n); }
+    bool enter() {
+        tooDeep = ++depth > MAX_DEPTH;
+        return !tooDeep;
+    }
+};
+
+// Fills a document from the text in place (the strings of the tree point into it).
+struct InsituParse {
+    char* text;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    template <typename Document>
+    bool operator()(Document& doc) {
+        DepthLimited<Document> limited{doc};
+        rapidjson::Reader reader;
+        rapidjson::InsituStringStream in(text);
+        result = reader.Parse<rapidjson::kParseInsituFlag>(in, limited);
+        tooDeep = limited.tooDeep;
+        return !result.IsError();
+    }
+};
 
 const char* const OPTION_KEYS[3] = {"first_option", "second_option", "third_option"};
 
@@ -62,11 +109,14 @@ Result parse(std::string&& bytes) {
     Result result;
     rapidjson::Document doc;
     // In place: the strings of the tree point into bytes, which outlives the tree.
-    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(bytes.data());
-    if (doc.HasParseError()) {
+    InsituParse parse{bytes.data(), {}};
+    doc.Populate(parse);
+    if (parse.result.IsError()) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, " (offset %zu)", doc.GetErrorOffset());
-        result.error = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + buf;
+        std::snprintf(buf, sizeof buf, " (offset %zu)", parse.result.Offset());
+        result.error = parse.tooDeep ? "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"
+                                     : std::string(rapidjson::GetParseError_En(parse.result.Code()));
+        result.error += buf;
         return result;
     }
     if (!doc.IsArray()) {

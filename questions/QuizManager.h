@@ -106,6 +106,9 @@ private:
         bool copied = false;     // path is the copy in the writable folder
     };
     std::map<std::string, DbEntry> registry_;
+    // The bytes of the database being loaded; up to KEPT_BYTES of room stay for the next one.
+    std::string scratch_;
+    static constexpr size_t KEPT_BYTES = 4u << 20;
     Store unread_;
     Store read_;
 };

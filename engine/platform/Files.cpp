@@ -343,16 +343,23 @@ bool readFile(const std::string& path, std::string& out) {
     return false;
 }
 
+// Archive buffers up to this size stay with their thread between reads.
+constexpr size_t KEPT_ARCHIVE_BYTES = 4u << 20;
+
 bool readZipEntry(const std::string& zipPath, const std::string& entry, std::string& out,
                   const std::string& within) {
     out.clear();
     // Read through readFile, so an odd file or one outside its folder is refused before libzip sees it.
-    std::string archive, why;
-    if (readFile(zipPath, archive, ReadLimits{MAX_ZIP_ARCHIVE_BYTES, within}, why) != ReadStatus::Ok) {
-        Log::print("Cannot open zip archive %s: %s", zipPath.c_str(), why.c_str());
-        return false;
-    }
-    return readEntryFromMemory(archive.data(), archive.size(), entry, zipPath, out);
+    // The archive's bytes are needed only meanwhile: one buffer per thread keeps its memory from one
+    // archive to the next instead of the allocator trimming and faulting it in again (big ones go).
+    thread_local std::string archive;
+    std::string why;
+    const ReadStatus status = readFile(zipPath, archive, ReadLimits{MAX_ZIP_ARCHIVE_BYTES, within}, why);
+    const bool ok = status == ReadStatus::Ok && readEntryFromMemory(archive.data(), archive.size(), entry, zipPath, out);
+    if (status != ReadStatus::Ok) Log::print("Cannot open zip archive %s: %s", zipPath.c_str(), why.c_str());
+    archive.clear();
+    if (archive.capacity() > KEPT_ARCHIVE_BYTES) std::string().swap(archive);
+    return ok;
 }
 
 bool readZipEntryFromMemory(const void* data, size_t size, const std::string& entry, std::string& out) {
