@@ -25,11 +25,11 @@ size_t countIn(const QuizManager::Store& store, Common::Color color) {
 
 const std::string& QuizManager::QuizQuestion::getAnswer(unsigned int index) const {
     static const std::string none;
-    return index < answers.size() ? answers[index] : none;
+    return index < answerCount ? answers[index] : none;
 }
 
 void QuizManager::QuizQuestion::addAnswer(std::string text) {
-    if (!text.empty()) answers.push_back(std::move(text));
+    if (!text.empty() && answerCount < MAX_ANSWERS) answers[answerCount++] = std::move(text);
 }
 
 QuizManager* QuizManager::getInstance() {
