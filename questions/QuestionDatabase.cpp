@@ -19,6 +19,7 @@ constexpr int MAX_DEPTH = 64;
 enum Key { KEY_QUESTION, KEY_FIRST, KEY_SECOND, KEY_THIRD, KEY_CORRECT, KEY_COUNT };
 const char* const KEY_NAMES[KEY_COUNT] = {"question", "first_option", "second_option", "third_option",
                                           "correct_answer"};
+const rapidjson::SizeType KEY_LENGTHS[KEY_COUNT] = {8, 12, 13, 12, 14};
 
 // One member of a question object as the parser met it: the first of its name counts.
 struct Member {
@@ -46,7 +47,7 @@ public:
     bool Key(const char* s, rapidjson::SizeType n, bool) {
         key_ = -1;
         for (int k = 0; k < KEY_COUNT; ++k)
-            if (std::strlen(KEY_NAMES[k]) == n && std::memcmp(KEY_NAMES[k], s, n) == 0 && members_[k].kind == Member::ABSENT)
+            if (KEY_LENGTHS[k] == n && std::memcmp(KEY_NAMES[k], s, n) == 0 && members_[k].kind == Member::ABSENT)
                 key_ = k;
         return true;
     }

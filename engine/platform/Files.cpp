@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "engine/platform/Log.h"
@@ -42,13 +43,22 @@ const char* fileKind(mode_t mode) {
     return "not a regular file";
 }
 
-// The folder with symlinks resolved and a trailing "/", or empty when it cannot be resolved.
+// The folder with symlinks resolved and a trailing "/", or empty when it cannot be resolved. A folder
+// is resolved once (every read checked against it would otherwise walk its path again): should it
+// later be replaced by a link elsewhere, files there lie outside the folder first resolved and are
+// refused.
 std::string resolvedFolder(const std::string& dir) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string> resolved;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = resolved.find(dir);
+    if (it != resolved.end()) return it->second;
     std::error_code ec;
     fs::path real = fs::canonical(dir, ec);
     if (ec) return {};
     std::string s = real.string();
     if (s.empty() || s.back() != '/') s += '/';
+    if (resolved.size() < 64) resolved.emplace(dir, s); // a handful of folders in any run
     return s;
 }
 
