@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/Renderer.h"
@@ -55,6 +56,8 @@ public:
     void load(const std::vector<QuadRecorder::Op>& ops);
     // Clears, draws every recorded quad and flushes; returns the quads drawn.
     size_t draw();
+    // The last frame as a BMP, to set beside the engine's.
+    bool saveBmp(const std::string& path) const { return surface_ && SDL_SaveBMP(surface_, path.c_str()) == 0; }
 
 private:
     struct Item {

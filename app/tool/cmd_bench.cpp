@@ -146,7 +146,7 @@ int runBench(const ToolArgs& args) {
     if (!args.empty() && args[0] == "start") return runBenchStart(args);
     if (!args.empty() && args[0] == "idle") return runBenchIdle(args);
     if (args.empty() || args[0] != "frame") {
-        std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n"
+        std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE (and FILE.plain.bmp)]\n"
                              "       brivanta-tool bench game [--frames N] [--assets DIR]\n"
                              "       brivanta-tool bench start [--runs N] [--game PATH]       (needs a display)\n"
                              "       brivanta-tool bench idle [--seconds S] [--game PATH]     (needs a display)\n");
@@ -221,6 +221,8 @@ int runBench(const ToolArgs& args) {
     EngineStats after = EngineStats::get();
 
     if (!png.empty() && !target.savePng(png)) std::fprintf(stderr, "bench: could not write %s\n", png.c_str());
+    if (!png.empty() && !plain.saveBmp(png + ".plain.bmp"))
+        std::fprintf(stderr, "bench: could not write %s.plain.bmp\n", png.c_str());
 
     uint64_t textures = (after.texturesCreated - before.texturesCreated) + (after.textureUploads - before.textureUploads);
     uint64_t texts = after.textRenders - before.textRenders;
