@@ -7,6 +7,7 @@
 #include "foundation/SceneManager.h"
 #include "screens/game/BoardLayer.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/Leaving.h"
 
 namespace {
 constexpr int WINNER_Z = 3;
@@ -155,7 +156,7 @@ void BoardLayer::menuCb(Node*) {
     if (leaving) return;
     leaving = true;
     EventManager::getInstance()->notify(Common::EVENT_AUDIO_STOP);
-    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, true);
+    Leaving::afterTheGame();
 }
 
 void BoardLayer::shopCb(Node*) {
