@@ -186,8 +186,7 @@ std::string PlayerNameScene::PlayerNameLayer::enteredName() const {
 void PlayerNameScene::PlayerNameLayer::showKeyboardCb(Node*) {
     Log::print("Show keyboard");
     if (gamePaused || !nameField_) return;
-    if (nameField_->isAttached()) nameField_->detachWithIME();
-    else nameField_->attachWithIME();
+    if (!nameField_->isAttached()) nameField_->attachWithIME();
 }
 
 void PlayerNameScene::PlayerNameLayer::onTextFieldAttached(TextField* field) {
@@ -198,7 +197,18 @@ void PlayerNameScene::PlayerNameLayer::onTextFieldAttached(TextField* field) {
 }
 
 bool PlayerNameScene::PlayerNameLayer::onTextFieldInsert(TextField* field, const std::string& text) {
-    return NameRules::acceptInsert(field->getString(), text);
+    if (!NameRules::acceptInsert(field->getString(), text)) return false;
+    // OK follows the name as it is typed, so a name need not be ended with Enter.
+    if (text != "\n") okItem_->setEnabled(nameAcceptable(NameRules::trim(field->getString() + text)));
+    return true;
+}
+
+bool PlayerNameScene::PlayerNameLayer::onTextFieldDelete(TextField* field, const std::string& removed) {
+    const std::string& now = field->getString();
+    const std::string left = removed.size() <= now.size() ? now.substr(0, now.size() - removed.size()) : std::string();
+    // An emptied field means the default name once typing ends.
+    okItem_->setEnabled(nameAcceptable(left.empty() ? field->getPlaceHolder() : NameRules::trim(left)));
+    return true;
 }
 
 void PlayerNameScene::PlayerNameLayer::onTextFieldDetached(TextField* field) {
@@ -248,13 +258,15 @@ void PlayerNameScene::PlayerNameLayer::levelSelectCb(Node* sender) {
     }
 }
 
-void PlayerNameScene::PlayerNameLayer::doOkAction(Node*) {
-    if (!okItem_) return;
-    const std::string n = enteredName();
+bool PlayerNameScene::PlayerNameLayer::nameAcceptable(const std::string& n) const {
     bool ok = selectedColor_ != Common::COLOR_GREY && !n.empty() && (selectedLevel_ != 3 || humanCount_ > 1) &&
               usedNames_.count(n) == 0;
     for (const char* l : levelstr) ok = ok && n != l;
-    okItem_->setEnabled(ok);
+    return ok;
+}
+
+void PlayerNameScene::PlayerNameLayer::doOkAction(Node*) {
+    if (okItem_) okItem_->setEnabled(nameAcceptable(enteredName()));
 }
 
 void PlayerNameScene::PlayerNameLayer::okButtonCb(Node*) {

@@ -37,6 +37,7 @@ public:
         void onTextFieldAttached(TextField* field) override;
         void onTextFieldDetached(TextField* field) override;
         bool onTextFieldInsert(TextField* field, const std::string& text) override;
+        bool onTextFieldDelete(TextField* field, const std::string& removed) override;
 
         TextField* getNameField() const { return nameField_.get(); }
         MenuItemSprite* getOkItem() const { return okItem_.get(); }
@@ -58,6 +59,8 @@ public:
         void selectLevel(int level);
         void leave();
         std::string enteredName() const;
+        // Every rule for enabling OK, for a name (already trimmed).
+        bool nameAcceptable(const std::string& name) const;
 
         RefPtr<Node> formNode_;
         RefPtr<TextField> nameField_;

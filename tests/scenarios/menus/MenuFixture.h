@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "account/Coins.h"
 #include "account/Pack.h"
 #include "audio/AudioManager.h"
 #include "engine/core/Engine.h"
