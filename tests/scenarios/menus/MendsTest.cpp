@@ -20,6 +20,7 @@ protected:
     }
     ShopScene::ShopMenuLayer* shopOverMenu() {
         open(Common::SCENE_MAIN_MENU);
+        settle();
         s->tap(mainItem(2));
         s->runFrames(2);
         return shop();

@@ -96,7 +96,13 @@ protected:
         return on<PlayerNameScene>() ? on<PlayerNameScene>()->getLayer() : nullptr;
     }
     ShopScene::ShopMenuLayer* shop() const { return on<ShopScene>() ? on<ShopScene>()->getMenuLayer() : nullptr; }
-    MenuItem* mainItem(int i) const { return mainMenu()->getMenu()->items().at(i); }
+    MenuItem* mainItem(int i) const {
+        if (!mainMenu()) {
+            ADD_FAILURE() << "not on the main menu";
+            return nullptr;
+        }
+        return mainMenu()->getMenu()->items().at(i);
+    }
 
     // A save of the kind, as a game in progress leaves it.
     void makeSave(bool multi) {
