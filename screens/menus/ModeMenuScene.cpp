@@ -83,7 +83,8 @@ void ModeMenuScene::MenuLayer::showResumeMenu() {
     RefPtr<Label> text = Label::create(
         "¡Atención! estás a punto de iniciar un juego, pero existe uno grabado previamente. ¿Deseas iniciar uno nuevo o "
         "retomar el anterior?",
-        MenuArt::FONT_TEXT, Common::GOHOME_FONT_SIZE, Common::GOHOME_LABEL_SIZE, TextAlignment::Center);
+        MenuArt::FONT_TEXT, Common::GOHOME_FONT_SIZE, Common::GOHOME_LABEL_SIZE, TextAlignment::Center,
+        VerticalTextAlignment::Center);
     text->setPositionInPixels(Common::RESUME_TEXT_COORD);
     addChild(text, 1);
     auto fresh = MenuArt::button("boton_nuevo.png", "boton_nuevo_2.png", Common::NEWGAME_BUTTON_COORD,
