@@ -41,6 +41,8 @@ public:
         Deferred, // silent until openAudioDevice(), which the program calls after its first frame
     };
     void installAudio(Sound sound);
+    // The first form: silent, or the device now.
+    void installAudio(bool silent) { installAudio(silent ? Sound::Silent : Sound::Now); }
     // Opens the audio device and hands the deferred engine over to it; nothing for the other kinds
     // or a second time.
     void openAudioDevice();

@@ -12,7 +12,7 @@ ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
     return it == index_.end() || it->second->dead ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* e = entryFor(target);
     if (!e) {

@@ -17,7 +17,8 @@ class ActionManager {
 public:
     ~ActionManager();
 
-    void addAction(Action* action, Node* target, bool paused);
+    // The manager holds the action until it is done or removed; the target is borrowed.
+    void addAction(const RefPtr<Action>& action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);

@@ -128,13 +128,13 @@ std::vector<Menu*> KeyboardFocus::menusOf(Node* scope) {
     return menus;
 }
 
-void KeyboardFocus::focus(MenuItem* item) {
+void KeyboardFocus::focus(MenuItem* item, bool shown) {
     auto* menu = item ? dynamic_cast<Menu*>(item->getParent()) : nullptr;
     if (!menu) return;
     walk(scopeOf(menu), scopeOf(menu), [&](Node* n) {
         if (auto* m = dynamic_cast<Menu*>(n); m && m != menu && m->hasFocus()) m->dropFocus();
     });
-    menu->setFocusedItem(item);
+    menu->setFocusedItem(item, shown);
 }
 
 MenuItem* KeyboardFocus::focusedItem() { return currentOf(menusOf(activeScope())).item; }

@@ -31,8 +31,9 @@ public:
     // The running button rows of a scope that have a reachable item, in Tab order (not entering
     // panels nested in it). Borrowed.
     static std::vector<Menu*> menusOf(Node* scope);
-    // Gives the item the focus and takes it from every other row of its scope (a click does this).
-    static void focus(MenuItem* item);
+    // Gives the item the focus and takes it from every other row of its scope. A click moves the
+    // focus without showing it (shown = false); the next navigation key shows it.
+    static void focus(MenuItem* item, bool shown = true);
     // The focused item of the active scope, or null. Borrowed.
     static MenuItem* focusedItem();
 

@@ -67,7 +67,7 @@ void Menu::onTouchEnded(Touch* touch) {
     item->unselected();
     if (over) {
         KeepAlive keep(this);
-        KeyboardFocus::focus(item.get());
+        KeyboardFocus::focus(item.get(), false); // the next key starts here; a mouse user sees no focus
         item->activate();
     }
 }
@@ -86,12 +86,12 @@ std::vector<MenuItem*> Menu::focusableItems() const {
     return out;
 }
 
-void Menu::setFocusedItem(MenuItem* item) {
+void Menu::setFocusedItem(MenuItem* item, bool shown) {
     if (item && item->getParent() != this) return;
     if (focused_ && focused_.get() != item) focused_->setFocused(false);
     if (item) focused_ = item;
     hasFocus_ = item != nullptr;
-    if (focused_) focused_->setFocused(hasFocus_);
+    if (focused_) focused_->setFocused(hasFocus_, shown);
 }
 
 void Menu::dropFocus() { setFocusedItem(nullptr); }

@@ -56,9 +56,10 @@ public:
     // The item that has the focus, or had it last while another row has it (borrowed; may be null).
     MenuItem* getFocusedItem() const { return focused_.get(); }
     bool hasFocus() const { return hasFocus_; }
-    // Gives one of this row's items the focus (null: the row loses it). KeyboardFocus::focus also
-    // takes the focus from the panel's other rows; this does not.
-    void setFocusedItem(MenuItem* item);
+    // Gives one of this row's items the focus (null: the row loses it), shown on the item or not
+    // (after a click). KeyboardFocus::focus also takes the focus from the panel's other rows; this
+    // does not.
+    void setFocusedItem(MenuItem* item, bool shown = true);
     void dropFocus();
     // Presses an item as a touch would; false when it is not an enabled, visible item of this row.
     bool activateItem(MenuItem* item);

@@ -28,8 +28,9 @@ void MenuItem::setHovered(bool hovered) {
     refreshLook();
 }
 
-void MenuItem::setFocused(bool focused) {
+void MenuItem::setFocused(bool focused, bool shown) {
     focused_ = focused;
+    focusShown_ = shown;
     refreshLook();
 }
 
@@ -47,7 +48,7 @@ void MenuItem::refreshLook() {
 
 void MenuItem::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {
     Node::visit(ctx, parentToPixels, parentOpacity);
-    if (!visible_ || !focused_ || !enabled_ || hasPressedLook()) return;
+    if (!visible_ || !focused_ || !focusShown_ || !enabled_ || (hasPressedLook() && !focusOutlineAlways_)) return;
     // Two bands round the item's box: dark outside, light inside, so one of them always contrasts.
     Rect box = (parentToPixels * nodeToParentTransform()).applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
     auto band = [&](float inset, float width, const Color4B& c) {

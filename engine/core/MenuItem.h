@@ -24,12 +24,16 @@ public:
     bool isSelected() const { return selected_; }
     void setHovered(bool hovered);
     bool isHovered() const { return hovered_; }
-    void setFocused(bool focused);
+    // A focus moved by a click is kept but not shown (shown = false) until the keyboard moves it.
+    void setFocused(bool focused, bool shown = true);
     bool isFocused() const { return focused_; }
-    // Enabled and pressed, hovered or focused: the item shows its pressed look.
-    bool isHighlighted() const { return enabled_ && (selected_ || hovered_ || focused_); }
+    // Enabled and pressed, hovered or showing the focus: the item shows its pressed look.
+    bool isHighlighted() const { return enabled_ && (selected_ || hovered_ || (focused_ && focusShown_)); }
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
+    // Draws the focus outline even over a pressed look (for art whose pressed picture is too close
+    // to its normal one to show the focus).
+    void setFocusOutlineAlways(bool always) { focusOutlineAlways_ = always; }
     // Brings the content size up to date with what the item shows (a label may have changed).
     virtual void syncContentSize() {}
 
@@ -50,8 +54,10 @@ protected:
     bool selected_ = false;
     bool hovered_ = false;
     bool focused_ = false;
+    bool focusShown_ = true;
     bool enabled_ = true;
     bool shownHighlight_ = false;
+    bool focusOutlineAlways_ = false;
 };
 
 // A picture button: normal, pressed and disabled pictures (any node; missing ones fall back to the

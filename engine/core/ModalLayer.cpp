@@ -27,6 +27,12 @@ ModalLayer::ModalLayer() {
     touchPriority_ = TOUCH_PRIORITY;
 }
 
+RefPtr<ModalLayer> ModalLayer::create(const Color4B& veil) {
+    RefPtr<ModalLayer> panel = create();
+    panel->addChild(LayerColor::create(veil), VEIL_Z);
+    return panel;
+}
+
 const std::vector<ModalLayer*>& ModalLayer::openPanels() { return openStack(); }
 
 ModalLayer* ModalLayer::topmost() { return openStack().empty() ? nullptr : openStack().back(); }

@@ -17,8 +17,11 @@ class ModalLayer : public Layer {
 public:
     // Below every other handler (button rows claim at -128); each open panel sits one lower.
     static constexpr int TOUCH_PRIORITY = -1024;
+    static constexpr int VEIL_Z = -1000;
 
     static RefPtr<ModalLayer> create() { return RefPtr<ModalLayer>(new ModalLayer()); }
+    // A panel over a window-sized veil of that colour (drawn below the panel's other children).
+    static RefPtr<ModalLayer> create(const Color4B& veil);
     ModalLayer();
 
     // The open panels of the running scene, bottom to top (borrowed), and the topmost one or null.

@@ -103,6 +103,7 @@ RefPtr<FiniteTimeAction> BoardLayer::notifyAction(Common::Event event) {
 // --- announcements -----------------------------------------------------------------------------------
 
 void BoardLayer::handle(Common::Event event, std::map<std::string, const void*>& payload) {
+    if (gameOver) return; // the next game may already be announcing itself
     switch (event) {
     case Common::EVENT_VC_CHANGED:
         refreshVC();

@@ -8,6 +8,7 @@
 #include "screens/menus/ShopScene.h"
 #include "screens/game/BoardLayer.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/Leaving.h"
 
 namespace {
 constexpr int WINNER_Z = 3;
@@ -156,7 +157,7 @@ void BoardLayer::menuCb(Node*) {
     if (leaving) return;
     leaving = true;
     EventManager::getInstance()->notify(Common::EVENT_AUDIO_STOP);
-    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, true);
+    Leaving::afterTheGame();
 }
 
 void BoardLayer::shopCb(Node*) {

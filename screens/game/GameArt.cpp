@@ -25,7 +25,7 @@ std::string starButtonFrame(Common::Color color, const char* suffix) {
 namespace {
 // The screen's pictures that are files of their own rather than frames of a sheet.
 bool isStandalone(const std::string& name) {
-    static const char* const PREFIXES[] = {"pregunta_", "barra_", "ganaste", "respuesta_", "luz_"};
+    static const char* const PREFIXES[] = {"pregunta_", "barra_", "ganaste", "respuesta_", "luz_", "ficha_"};
     static const char* const NAMES[] = {"atencion.png",       "cruzaste_la_meta.png", "elige_categoria.png",
                                         "fuera_de_tiempo.png", "opciones.png",         "quien_comienza.png",
                                         "resumen_partida.png", "roba_estrella.png",    "slider_bar.png",

@@ -127,9 +127,11 @@ bool GameScene::init() {
 }
 
 void GameScene::startNewGame() {
-    if (bankIsEmpty()) Common::loadPacksInPlay();
+    // The packs the bank holds are the ones the pack screen loaded from the switches just before; a bank
+    // left empty (the program's own first game) is filled the same way here.
+    const std::vector<int> inPlay = bankIsEmpty() ? Common::loadPacksInPlay() : Common::selectedPacks();
     std::vector<unsigned int> packs;
-    for (int p : Common::selectedPacks()) packs.push_back(static_cast<unsigned int>(p));
+    for (int p : inPlay) packs.push_back(static_cast<unsigned int>(p));
     boardLayer->setPacksInPlay(packs);
     const int count = playerSettingsCount < 0 ? 0 : std::min(playerSettingsCount, GameSetup::MAX_PLAYERS);
     for (int i = 0; i < count; ++i) {
@@ -175,6 +177,8 @@ void GameScene::addPrize(const char* name, Common::Color color, bool animate) {
 // --- announcements -----------------------------------------------------------------------------------
 
 void GameScene::handle(Common::Event event, std::map<std::string, const void*>& payload) {
+    // A finished game's screen may still be fading out while the next game announces itself.
+    if (boardLayer->isGameOver()) return;
     const char* name = value<char>(payload, "name");
     const auto* color = value<Common::Color>(payload, "color");
     switch (event) {

@@ -11,6 +11,7 @@
 #include "foundation/SceneManager.h"
 #include "screens/game/GameArt.h"
 #include "screens/game/GameRules.h"
+#include "screens/game/Leaving.h"
 #include "screens/game/Pausable.h"
 #include "screens/game/SoundLayer.h"
 
@@ -145,7 +146,7 @@ void MenuLayer::homeButtonConfirmCb(Node*) {
     leaving = true;
     gamePaused = false;
     EventManager::getInstance()->notify(Common::EVENT_AUDIO_STOP);
-    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, true);
+    Leaving::midGame();
 }
 
 void MenuLayer::rulesButtonCb(Node*) {

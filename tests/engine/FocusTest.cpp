@@ -122,8 +122,10 @@ TEST_F(FocusTest, TabGoesThroughTheRowsAndAClickMovesTheFocus) {
     director()->tap(okCentre);
     EXPECT_EQ(log, (std::vector<std::string>{"ok"}));
     EXPECT_EQ(focused(), item(buttons, 0));
+    EXPECT_FALSE(item(buttons, 0)->isHighlighted()) << "moved by the mouse, the focus does not show";
     press(Key::RIGHT);
     EXPECT_EQ(focused(), item(buttons, 1));
+    EXPECT_TRUE(item(buttons, 1)->isHighlighted());
 }
 
 TEST_F(FocusTest, KeysGoOnlyToTheTopmostPanelAndBindingsComeFirst) {
@@ -234,6 +236,16 @@ TEST_F(FocusTest, HoverShowsThePressedLookAndAFocusedItemWithoutOneIsOutlined) {
         light = light || c.quad.bl.color == Color4B{255, 255, 255, 255};
     }
     EXPECT_TRUE(dark && light);
+
+    // An item with a pressed look shows that instead, unless told to outline as well.
+    auto* b = static_cast<MenuItemSprite*>(item(menu, 1));
+    KeyboardFocus::focus(b);
+    tick();
+    size_t pressedLook = rec.calls().size();
+    EXPECT_TRUE(b->getSelectedImage()->isVisible());
+    b->setFocusOutlineAlways(true);
+    tick();
+    EXPECT_EQ(rec.calls().size(), pressedLook + 8);
     director()->setRenderer(nullptr);
 }
 

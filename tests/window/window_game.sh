@@ -58,7 +58,8 @@ for _ in $(seq 1 90); do
   # nor the start panel is.
   import -window root "$WORK/now.png"
   if white "$WORK/now.png" 200 320 && white "$WORK/now.png" 760 430; then found=1; break; fi
-  xdotool mousemove --window "$WIN" 480 420 click 1
+  # Below the answer rows, so a click never answers: it dismisses the start panel or rolls.
+  xdotool mousemove --window "$WIN" 480 612 click 1
   sleep 0.7
 done
 cp "$WORK/now.png" "$WORK/question.png"

@@ -2,6 +2,7 @@
 // wait stand still while it is open; leaving keeps the save; Esc goes to the topmost panel only.
 #include "GameFixture.h"
 
+#include "foundation/AppLifecycle.h"
 #include "rules/GameSaves.h"
 
 TEST_F(GameScreenTest, ThePauseMenuStopsTheClockAndResumesWhereItStood) {
@@ -92,6 +93,8 @@ TEST_F(GameScreenTest, LeavingMidGameKeepsTheSaveAndTheSaveResumes) {
     EXPECT_FALSE(gamePaused) << "leaving clears the pause before the next screen";
     EXPECT_EQ(events->count(Common::EVENT_AUDIO_STOP), 1u);
     EXPECT_TRUE(GameSaves::getInstance()->isSaveAvailable(false));
+    tick();
+    EXPECT_TRUE(Director::getInstance()->hasEnded()) << "no main menu yet: leaving ends the program";
     dropScene();
 
     answerPolicy = [](const QuizManager::QuizQuestion& q) { return static_cast<int>(q.getRightAnswer()); };
@@ -113,4 +116,31 @@ TEST_F(GameScreenTest, SoundCuesReachTheBackendInTheOrderTheyWerePosted) {
     ASSERT_GE(expected.size(), 8u);
     EXPECT_EQ(played, expected);
     EXPECT_EQ(expected.front(), "tiro_de_dados.wav") << "the roll-off's die comes first";
+}
+
+TEST_F(GameScreenTest, TheRobberysWaitStandsStillUnderThePauseMenu) {
+    startOnePlayer(Common::GAME_LEVEL_ASTUTO);
+    ASSERT_TRUE(playUntilEvent(Common::EVENT_QUESTION_SHOWN, "Ana"));
+    humanActs = false;
+    const Common::Color color = Common::COLOR_BLUE;
+    std::map<std::string, const void*> payload = {{"from", "Astuto"}, {"to", "Ana"}, {"color", &color}};
+    EventManager::getInstance()->notify(Common::EVENT_PRIZE_ROBBED, payload);
+    const uint64_t robbed = frame();
+    tick(60);
+    menu()->homeButtonCb();
+    tick(600);
+    EXPECT_EQ(events->count(Common::EVENT_ROBBERY_SHOWN), 0u);
+    menu()->homeButtonCancelCb();
+    ASSERT_TRUE(playUntilEvent(Common::EVENT_ROBBERY_SHOWN, "", 2000));
+    EXPECT_EQ(lastFrame(Common::EVENT_ROBBERY_SHOWN) - robbed, 150u + 600u);
+}
+
+TEST_F(GameScreenTest, LosingTheWindowsFocusOpensThePauseMenu) {
+    startOnePlayer(Common::GAME_LEVEL_ASTUTO);
+    ASSERT_TRUE(playUntilEvent(Common::EVENT_QUESTION_SHOWN, "Ana"));
+    AppLifecycle::getInstance()->focusLost();
+    EXPECT_EQ(menu()->openPanel(), MenuLayer::Panel::Pause);
+    EXPECT_TRUE(gamePaused);
+    AppLifecycle::getInstance()->focusLost(); // a second loss changes nothing
+    EXPECT_EQ(menu()->openPanel(), MenuLayer::Panel::Pause);
 }

@@ -39,8 +39,7 @@ public:
     }
 
     void openPause() {
-        pause = ModalLayer::create();
-        pause->addChild(LayerColor::create({0, 0, 0, 255}));
+        pause = ModalLayer::create({0, 0, 0, 255});
         auto resume = MenuItemImage::create("boton_continuar.png", "boton_continuar_2.png", "", [this](Node*) { pause->close(); });
         auto quit = MenuItemImage::create("boton_cancelar_1.png", "boton_cancelar_2.png", "", [this](Node*) { ++quits; });
         auto row = Menu::create({resume, quit});
