@@ -5,22 +5,12 @@
 namespace MenuArt {
 namespace {
 
-// The outline is drawn for items without a pressed look of their own; these claim none, so the
-// focus gets the outline as well as the pressed look.
-class RingButton : public MenuItemSprite {
-public:
-    using MenuItemSprite::MenuItemSprite;
-
-protected:
-    bool hasPressedLook() const override { return false; }
-};
-
+// A text button whose pressed look also turns it gold.
 class RingLabel : public MenuItemLabel {
 public:
     using MenuItemLabel::MenuItemLabel;
 
 protected:
-    bool hasPressedLook() const override { return false; }
     void showHighlight(bool on) override {
         MenuItemLabel::showHighlight(on);
         if (label_) label_->setColor(on ? Color3B{255, 214, 90} : Color3B{255, 255, 255});
@@ -55,12 +45,16 @@ RefPtr<MenuItemLabel> textButton(const std::string& text, float fontSize, MenuIt
 }
 
 RefPtr<MenuItemLabel> labelButton(const RefPtr<Label>& label, MenuItem::Callback cb) {
-    return RefPtr<MenuItemLabel>(new RingLabel(label, std::move(cb)));
+    RefPtr<MenuItemLabel> item(new RingLabel(label, std::move(cb)));
+    item->setFocusOutlineAlways(true);
+    return item;
 }
 
 RefPtr<MenuItemSprite> pictureButton(const RefPtr<Node>& normal, const RefPtr<Node>& pressed, const RefPtr<Node>& disabled,
                                      MenuItem::Callback cb) {
-    return RefPtr<MenuItemSprite>(new RingButton(normal, pressed, disabled, std::move(cb)));
+    RefPtr<MenuItemSprite> item = MenuItemSprite::create(normal, pressed, disabled, std::move(cb));
+    item->setFocusOutlineAlways(true);
+    return item;
 }
 
 } // namespace MenuArt
