@@ -293,3 +293,29 @@ TEST_F(Mends, DamagedPackSettingsFallBackToTheDefaults) {
 }
 
 } // namespace
+
+#include "screens/game/SoundLayer.h"
+
+namespace {
+
+TEST_F(Mends, TheVolumeSliderFollowsAFastDragAndStoresTheVolumeWhenLetGo) {
+    open(Common::SCENE_OPTIONS);
+    auto* options = on<OptionsMenu>()->getLayer();
+    s->tap(options->getMenu()->items()[2]);
+    s->runFrames(1);
+    auto* sound = dynamic_cast<SoundLayer*>(options->getOpenPanel());
+    ASSERT_TRUE(sound);
+    Settings* store = Settings::getInstance();
+    const float stored = store->getFloat("SoundVolume", -1);
+    const Point thumb = sound->getThumb()->getPositionInPixels();
+    const float right = Common::SOUNDS_SLIDER_MIN_X + Common::SOUNDS_SLIDER_SIZE_X;
+    s->director()->touchDown(1, thumb);
+    s->director()->touchMove(1, {thumb.x + 20, thumb.y});
+    s->director()->touchMove(1, {right + 80, thumb.y + 60}); // far from the thumb in one event
+    EXPECT_FLOAT_EQ(AudioManager::getInstance()->getMusicVolume(), 100) << "the grabbed thumb follows";
+    EXPECT_FLOAT_EQ(store->getFloat("SoundVolume", -1), stored) << "not written while dragging";
+    s->director()->touchUp(1, {right + 80, thumb.y + 60});
+    EXPECT_FLOAT_EQ(store->getFloat("SoundVolume", -1), 1.0f);
+}
+
+} // namespace
