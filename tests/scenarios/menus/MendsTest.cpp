@@ -319,3 +319,45 @@ TEST_F(Mends, TheVolumeSliderFollowsAFastDragAndStoresTheVolumeWhenLetGo) {
 }
 
 } // namespace
+
+#include "screens/menus/PromoScene.h"
+
+namespace {
+
+TEST_F(Mends, HoverShowsThePressedLookUntilThePointerLeaves) {
+    open(Common::SCENE_MAIN_MENU);
+    MenuItem* play = mainItem(0);
+    const Size size = play->getContentSize();
+    const Point centre = play->convertToWorldSpace({size.width / 2, size.height / 2}) * s->director()->getContentScaleFactor();
+    s->director()->pointerMoved(centre);
+    EXPECT_TRUE(play->isHighlighted());
+    s->director()->pointerLeft();
+    EXPECT_FALSE(play->isHighlighted()) << "nothing stays pressed when the pointer leaves the window";
+}
+
+TEST_F(Mends, ThePromotionLinkOpensOnlyWhenSetAndHttps) {
+    std::vector<std::vector<std::string>> opened;
+    PromoScene::setOpener([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return true;
+    });
+    open(Common::SCENE_PROMO);
+    auto* layer = dynamic_cast<PromoScene::MenuLayer*>(s->runningScene()->getChildren().back().get());
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->promoCb(nullptr)) << "empty by default: nothing opens";
+    const char* refused[] = {"http://example.com", "javascript:alert(1)", "https://", "https://a b", "https://x\n",
+                             "https://-oProxyCommand=x", "file:///etc/passwd", "https://ex.com/\"$(id)\""};
+    for (const char* link : refused) {
+        Settings::getInstance()->setString(PromoScene::LINK_KEY, link);
+        EXPECT_FALSE(layer->promoCb(nullptr)) << link;
+    }
+    EXPECT_TRUE(opened.empty());
+    Settings::getInstance()->setString(PromoScene::LINK_KEY, "https://brivanta.example/juegos?x=1&y=2");
+    EXPECT_TRUE(layer->promoCb(nullptr));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", "https://brivanta.example/juegos?x=1&y=2"}))
+        << "an argument vector, never a shell line";
+    PromoScene::setOpener(nullptr);
+}
+
+} // namespace
