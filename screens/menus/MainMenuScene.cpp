@@ -1,5 +1,6 @@
 #include "screens/menus/MainMenuScene.h"
 
+#include "analytics/Analytics.h"
 #include "engine/platform/Log.h"
 #include "foundation/EventManager.h"
 #include "foundation/Layout.h"
@@ -44,13 +45,17 @@ void MainMenuScene::MenuLayer::optionsCb(Node*) {
 }
 
 void MainMenuScene::MenuLayer::shopCb(Node*) {
+    Analytics::getInstance()->trackEvent(Analytics::EVENT_MENU_SHOP);
     EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
     ShopScene::pushOverMainMenu();
 }
 
 void MainMenuScene::MenuLayer::promotionCb(Node*) {
+    Analytics::getInstance()->trackEvent(Analytics::EVENT_MENU_PROMOTION);
     EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
     showMoreApps();
 }
+
+void MainMenuScene::MenuLayer::showMoreApps() { Analytics::getInstance()->showMoreApps(); }
 
 void MainMenuScene::MenuLayer::exitCb(Node*) { SceneManager::getInstance()->quit(); }

@@ -18,8 +18,8 @@ public:
         void promotionCb(Node* sender);
         void exitCb(Node* sender);
         void onKeyBack() override { exitCb(nullptr); }
-        // The host's panel of more applications; the desktop has none, so this does nothing.
-        void showMoreApps() {}
+        // The host's panel of more applications (the desktop has none; the entry is not offered).
+        void showMoreApps();
         static bool canShowPromo() { return false; }
 
         Menu* getMenu() const { return menu_.get(); }

@@ -1,19 +1,11 @@
 #include "screens/menus/PromoScene.h"
 
+#include "analytics/Analytics.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "foundation/SceneManager.h"
 #include "screens/menus/MenuArt.h"
-
-namespace {
-PromoScene::Opener& opener() {
-    static PromoScene::Opener fn;
-    return fn;
-}
-} // namespace
-
-void PromoScene::setOpener(Opener fn) { opener() = std::move(fn); }
 
 bool PromoScene::isSafeLink(const std::string& link) {
     const std::string scheme = "https://";
@@ -49,6 +41,8 @@ bool PromoScene::MenuLayer::promoCb(Node*) {
         Log::print("Promotion link is not an https link; not opened");
         return false;
     }
-    if (!opener()) return false;
-    return opener()({"xdg-open", link});
+    Analytics::getInstance()->openBrowser(link);
+    return true;
 }
+
+void PromoScene::MenuLayer::showMoreApps() { Analytics::getInstance()->showMoreApps(); }

@@ -1,10 +1,8 @@
 #pragma once
 // The promotion screen (no other screen leads here): the game's picture without its logo; Esc goes
 // back to the main menu. promoCb opens the promotion link, a setting that is empty by default (then
-// nothing opens); only an https:// link is opened, by the program's browser opener.
-#include <functional>
+// nothing opens); only an https:// link is passed to the host's browser (xdg-open on the desktop).
 #include <string>
-#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -16,17 +14,13 @@ public:
     public:
         static RefPtr<MenuLayer> create() { return RefPtr<MenuLayer>(new MenuLayer()); }
         MenuLayer();
-        void showMoreApps() {}
+        void showMoreApps();
         void backCb(Node* sender);
-        // Opens the stored link if it is a safe https link; true when the opener took it.
+        // Asks the host to open the stored link if it is a safe https link; true when it asked.
         bool promoCb(Node* sender);
         void onKeyBack() override { backCb(nullptr); }
     };
 
-    // Runs a program with its arguments (no shell); true when it started. The program installs one
-    // that starts "xdg-open <link>"; without one nothing opens. Owned here.
-    using Opener = std::function<bool(const std::vector<std::string>& argv)>;
-    static void setOpener(Opener opener);
     // True for "https://" followed by a host and path made of printable ASCII without spaces or quotes.
     static bool isSafeLink(const std::string& link);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioEngine.h"
+#include "analytics/Analytics.h"
 #include "foundation/Layout.h"
 #include "foundation/PlatformUtils.h"
 #include "foundation/ScaledSprite.h"
@@ -118,8 +119,8 @@ bool SplashScene::SplashLayer::onKeyPressed(const KeyEvent& e) {
 }
 
 void SplashScene::SplashLayer::showInterstitial() {
-    // The desktop host has no advertisement service: it answers at once that none is ready.
-    showNextCb();
+    // The desktop host has no advertisements: it answers at the next frame that none is ready.
+    Analytics::getInstance()->showInterstitial(this, &SplashLayer::showNextCb, INTERSTITIAL_WAIT_SECONDS);
 }
 
 void SplashScene::SplashLayer::showNextCb() {

@@ -32,12 +32,15 @@ class SplashScene : public Scene {
 public:
     // Seconds on screen before the interstitial is asked for.
     static constexpr float SHOW_SECONDS = 2.0f;
+    // How long the interstitial may take to become ready before the main menu follows anyway.
+    static constexpr float INTERSTITIAL_WAIT_SECONDS = 4.0f;
 
     class SplashLayer : public Layer {
     public:
         static RefPtr<SplashLayer> create() { return RefPtr<SplashLayer>(new SplashLayer()); }
         SplashLayer();
-        // Asks for the interstitial; the desktop has none, so the answer (showNextCb) comes at once.
+        // Asks the analytics bridge for the interstitial; showNextCb runs when it is over (on the
+        // desktop, which has none, at the next frame).
         void showInterstitial();
         // Goes to the main menu once.
         void showNextCb();

@@ -31,6 +31,7 @@ public:
     using MenuTest::settle;
     using MenuTest::setup;
     using MenuTest::shop;
+    using MenuTest::tracked;
 };
 
 template <class T>
@@ -86,7 +87,7 @@ const Row ROWS[] = {
          auto& t = static_cast<FlowTable&>(m);
          return t.shop() && t.s->director()->getSceneStackSize() == 2 && t.current() == Common::SCENE_MAIN_MENU;
      },
-     Fade::No, none},
+     Fade::No, [](MenuTest& m) { EXPECT_EQ(static_cast<FlowTable&>(m).tracked, std::vector<std::string>{"Menu - Shop"}); }},
     {"main menu Salir ends the program", Common::SCENE_MAIN_MENU, none,
      [](MenuTest& m) { static_cast<FlowTable&>(m).s->tap(static_cast<FlowTable&>(m).mainItem(3)); },
      [](MenuTest& m) { return static_cast<FlowTable&>(m).s->director()->hasEnded(); }, Fade::Any, none},

@@ -335,12 +335,13 @@ TEST_F(Mends, HoverShowsThePressedLookUntilThePointerLeaves) {
     EXPECT_FALSE(play->isHighlighted()) << "nothing stays pressed when the pointer leaves the window";
 }
 
-TEST_F(Mends, ThePromotionLinkOpensOnlyWhenSetAndHttps) {
-    std::vector<std::vector<std::string>> opened;
-    PromoScene::setOpener([&](const std::vector<std::string>& argv) {
-        opened.push_back(argv);
-        return true;
-    });
+TEST_F(Mends, ThePromotionLinkGoesToTheBrowserOnlyWhenSetAndHttps) {
+    std::vector<std::string> opened;
+    Host::HostBridge::getInstance()->registerMethod(Host::ANALYTICS_CLASS, "openBrowser", Host::SIG_S_VOID,
+                                                    [&](const Host::Args& a) {
+                                                        opened.push_back(std::get<std::string>(a.at(0)));
+                                                        return Host::Value{};
+                                                    });
     open(Common::SCENE_PROMO);
     auto* layer = dynamic_cast<PromoScene::MenuLayer*>(s->runningScene()->getChildren().back().get());
     ASSERT_TRUE(layer);
@@ -355,9 +356,7 @@ TEST_F(Mends, ThePromotionLinkOpensOnlyWhenSetAndHttps) {
     Settings::getInstance()->setString(PromoScene::LINK_KEY, "https://brivanta.example/juegos?x=1&y=2");
     EXPECT_TRUE(layer->promoCb(nullptr));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", "https://brivanta.example/juegos?x=1&y=2"}))
-        << "an argument vector, never a shell line";
-    PromoScene::setOpener(nullptr);
+    EXPECT_EQ(opened[0], "https://brivanta.example/juegos?x=1&y=2");
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 
 #include "account/Coins.h"
 #include "account/Pack.h"
+#include "analytics/Analytics.h"
 #include "audio/AudioManager.h"
+#include "host/HostBridge.h"
+#include "host/Natives.h"
 #include "engine/core/Engine.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
@@ -60,6 +63,18 @@ protected:
         AudioManager::getInstance();
         GameSetup::resetToLoadValues();
         Common::makeAllPacksAvailable();
+        // The desktop host's answers: no advertisement is ever ready, so a wait ends at once.
+        Host::HostBridge::resetForTests();
+        Analytics::resetForTests();
+        auto* host = Host::HostBridge::getInstance();
+        host->registerMethod(Host::ANALYTICS_CLASS, "hasCachedInterstitial", Host::SIG_BOOL,
+                             [](const Host::Args&) { return Host::Value{false}; });
+        host->registerMethod(Host::ANALYTICS_CLASS, "hasDismissedInterstitial", Host::SIG_BOOL,
+                             [](const Host::Args&) { return Host::Value{true}; });
+        host->registerMethod(Host::ANALYTICS_CLASS, "trackEvent", Host::SIG_SS_VOID, [this](const Host::Args& a) {
+            tracked.push_back(std::get<std::string>(a.at(0)));
+            return Host::Value{};
+        });
         SceneManager::getInstance()->setMainMenuHook([](bool first) {
             if (!first) return;
             AudioManager::getInstance()->musicOn(true);
@@ -70,6 +85,8 @@ protected:
     void stop() {
         posts.reset();
         Director::getInstance()->reset();
+        Analytics::resetForTests();
+        Host::HostBridge::resetForTests();
         AudioManager::resetForTests();
         SceneManager::resetForTests();
         GameSetup::resetToLoadValues();
@@ -129,4 +146,5 @@ protected:
 
     std::unique_ptr<Scenario> s;
     std::unique_ptr<Posts> posts;
+    std::vector<std::string> tracked; // analytics events sent
 };
