@@ -143,12 +143,14 @@ void AudioManager::musicOn(bool on) {
     }
 }
 
-void AudioManager::setMusicVolume(float percent) {
+void AudioManager::setMusicVolume(float percent, bool store) {
     if (!std::isfinite(percent)) percent = 0;
     float v = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
     Common::MUSIC_AUDIO_VOLUME = v;
-    Settings::getInstance()->setFloat(KEY_VOLUME, v);
-    Settings::getInstance()->flush();
+    if (store) {
+        Settings::getInstance()->setFloat(KEY_VOLUME, v);
+        Settings::getInstance()->flush();
+    }
     if (!(v > 0)) {
         musicOn(false);
         return;

@@ -61,8 +61,9 @@ public:
     // Starts the current track (looping) when none plays, or stops and releases it.
     void musicOn(bool on);
     bool musicOn() const { return musicEnabled_; }
-    // percent 0-100 (clamped); 0 switches the music off, above 0 switches it on.
-    void setMusicVolume(float percent);
+    // percent 0-100 (clamped); 0 switches the music off, above 0 switches it on. store false plays
+    // the volume without writing the setting (a slider being dragged writes it when let go).
+    void setMusicVolume(float percent, bool store = true);
     float getMusicVolume() const;
     // The same style again does nothing (random draws no new track).
     void setMusicStyle(Common::MusicStyle style);
