@@ -1,0 +1,44 @@
+#pragma once
+// Registrations on the event bus that end with their owner: a member of the object that handles the
+// events, destroyed with it, so nobody writes addHandler/removeHandler pairs by hand.
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "foundation/EventManager.h"
+
+class EventSubscription {
+public:
+    using Callback = std::function<void(Common::Event, EventPayload&)>;
+
+    // Subscribed to nothing.
+    EventSubscription() = default;
+    // Registers the handler (not owned; it must outlive this object, which is why it is usually the
+    // object this is a member of) for each event, in order.
+    EventSubscription(EventManager::EventHandlerIF* handler, std::span<const Common::Event> events);
+    EventSubscription(EventManager::EventHandlerIF* handler, std::initializer_list<Common::Event> events);
+    // Registers a call-back that this object owns for each event.
+    EventSubscription(std::span<const Common::Event> events, Callback callback);
+    EventSubscription(std::initializer_list<Common::Event> events, Callback callback);
+    // Removes every registration made; from then on the handler is not called, even by a delivery
+    // under way.
+    ~EventSubscription();
+
+    EventSubscription(EventSubscription&& other) noexcept;
+    EventSubscription& operator=(EventSubscription&& other) noexcept;
+    EventSubscription(const EventSubscription&) = delete;
+    EventSubscription& operator=(const EventSubscription&) = delete;
+
+    // Registers one more event for the same handler or call-back (ignored when subscribed to nothing).
+    void add(Common::Event event);
+    // Removes every registration now; the object is then subscribed to nothing.
+    void cancel();
+    const std::vector<Common::Event>& events() const { return events_; }
+
+private:
+    EventManager::EventHandlerIF* handler_ = nullptr;
+    std::unique_ptr<EventManager::EventHandlerIF> owned_; // the call-back's handler, if any
+    std::vector<Common::Event> events_;
+};
