@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/EventManager.h"
+#include "foundation/EventSubscription.h"
 #include "questions/QuizManager.h"
 
 class Game;
@@ -36,7 +37,7 @@ public:
     };
 
     explicit GameDriver(uint32_t humanSeed = 1);
-    ~GameDriver() override;
+    ~GameDriver() override = default;
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
 
@@ -91,4 +92,5 @@ private:
     std::string winner_;
     size_t questions_ = 0;
     size_t posted_ = 0;
+    EventSubscription announcements_;
 };

@@ -210,11 +210,12 @@ bool isValidFile(const std::string& path) {
     return ::access(path.c_str(), R_OK) == 0;
 }
 
-bool readFile(const std::string& path, std::string& out) {
+bool readFile(const std::string& path, std::string& out, std::string& error) {
     out.clear();
+    error.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Log::print("Cannot read %s: %s", path.c_str(), std::strerror(errno));
+        error = std::strerror(errno);
         return false;
     }
     char buf[65536];
@@ -222,7 +223,7 @@ bool readFile(const std::string& path, std::string& out) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Log::print("Cannot read %s: %s", path.c_str(), std::strerror(errno));
+            error = std::strerror(errno);
             ::close(fd);
             out.clear();
             return false;
@@ -232,6 +233,13 @@ bool readFile(const std::string& path, std::string& out) {
     }
     ::close(fd);
     return true;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::string error;
+    if (readFile(path, out, error)) return true;
+    Log::print("Cannot read %s: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 bool readZipEntry(const std::string& zipPath, const std::string& entry, std::string& out) {

@@ -33,7 +33,10 @@ std::string packagePath(const std::string& relative);
 std::string writablePath(const std::string& name);
 
 bool isValidFile(const std::string& path);
+// The whole file into out; false (out empty) when it cannot be read, which is logged.
 bool readFile(const std::string& path, std::string& out);
+// The same without logging: error says why, for callers that report the failure in their own words.
+bool readFile(const std::string& path, std::string& out, std::string& error);
 
 // Reads one entry of a zip archive (a file, or an archive already in memory). Entries larger than
 // MAX_ZIP_ENTRY_BYTES are refused so a damaged size field cannot claim the whole memory.
