@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +67,16 @@ TEST_F(EventSubscriptionTest, SubscriptionEndedInsideADeliveryIsNotCalledAgain) 
     EXPECT_EQ(log, (std::vector<std::string>{"scene"}));
     EXPECT_EQ(bus().handlerCount(Common::EVENT_CLOSE_QUIZ), 1u);
 }
+
+// A payload keeps addresses: a temporary, or a value of another type converted on the way, would dangle.
+template <typename K, typename V>
+concept Settable = requires(EventPayload& p, K key, V&& value) { Payload::set(p, key, std::forward<V>(value)); };
+static_assert(Settable<Payload::Key<unsigned int>, unsigned int&>);
+static_assert(Settable<Payload::Key<unsigned int>, const unsigned int&>);
+static_assert(!Settable<Payload::Key<unsigned int>, unsigned int>);
+static_assert(!Settable<Payload::Key<unsigned int>, int&>);
+static_assert(!Settable<Payload::Key<Common::Color>, int&>);
+static_assert(!Settable<Payload::Text, std::string>);
 
 TEST(PayloadTest, TypedKeysReadWhatWasWrittenAndTellAbsentFromEmpty) {
     EventPayload p;
