@@ -25,7 +25,7 @@ const PackRow PACKS[PACK_COUNT] = {
     {"Pack Cine", "QuestionsCine", TAB_THEMES, "pack_cine_normal.png", "pack_cine_selected.png"},
     {"Pack Música", "QuestionsMusica", TAB_THEMES, "pack_musica_normal.png", "pack_musica_selected.png"},
     {"Pack España", "QuestionsEspana", TAB_THEMES, "pack_espana_normal.png", "pack_espana_selected.png"},
-    {"Pack Futbol", "QuestionsFutbol", TAB_THEMES, "pack_futbol_normal.png", "pack_futbol_selected.png"},
+    {"Pack Fútbol", "QuestionsFutbol", TAB_THEMES, "pack_futbol_normal.png", "pack_futbol_selected.png"},
 };
 
 // [first, end) of each tab, in ShopTab order.

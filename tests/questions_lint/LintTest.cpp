@@ -141,4 +141,39 @@ TEST(Lint, FaultLineQuotesTheStartOfTheQuestion) {
     EXPECT_EQ((QuestionLint::Fault{"Index.json", -1, -1, {}, "does not parse"}).line(), "Index.json: does not parse");
 }
 
+// Yes/no questions: the share whose right answer is "No" stays within 40-60 % of each database, and
+// "Sí" comes first. Questions with other answers do not count.
+TEST(Lint, YesNoAnswersAreBalancedAndSayYesFirst) {
+    auto yes = [](const std::string& q) { return Q{q, "Sí", "No", "", 0}; };
+    auto no = [](const std::string& q) { return Q{q, "Sí", "No", "", 1}; };
+    struct Case {
+        const char* what;
+        std::vector<Q> questions;
+        size_t balanceFaults;
+        size_t orderFaults;
+    };
+    const Case cases[] = {
+        {"half and half", {yes("a"), no("b"), sound("c"), Q{"d", "Uno", "Dos", "", 1}}, 0, 0},
+        {"two of five say no (40 %)", {yes("a"), yes("b"), yes("c"), no("d"), no("e")}, 0, 0},
+        {"three of five say no (60 %)", {yes("a"), yes("b"), no("c"), no("d"), no("e")}, 0, 0},
+        {"one of three says no", {yes("a"), yes("b"), no("c")}, 1, 0},
+        {"all say yes", {yes("a"), yes("b"), yes("c"), yes("d")}, 1, 0},
+        {"all say no", {no("a"), no("b")}, 1, 0},
+        {"no first, right answer no", {Q{"a", "No", "Sí", "", 0}, yes("b")}, 0, 1},
+        {"no yes/no questions at all", {sound("a"), sound("b")}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QuestionLint::Report r =
+            QuestionLint::lint({database("QuestionsTest", databaseJson(std::vector<std::vector<Q>>{c.questions}))}, {});
+        auto balance = faultsAbout(r, "yes/no questions have");
+        EXPECT_EQ(balance.size(), c.balanceFaults) << c.what << "\n" << allLines(r);
+        for (const auto& f : balance) EXPECT_EQ(f.category, -1) << c.what;
+        auto order = faultsAbout(r, "lists \"No\" first");
+        ASSERT_EQ(order.size(), c.orderFaults) << c.what << "\n" << allLines(r);
+        if (!order.empty()) {
+            EXPECT_EQ(order[0].index, 0) << c.what;
+        }
+    }
+}
+
 } // namespace

@@ -578,7 +578,7 @@ PACKS = [
     ("cine", "Pack Cine", "clapper", ("#5A5F6B", "#2C2F36"), 0),
     ("musica", "Pack Música", "note", ("#E2539B", "#96275F"), 0),
     ("espana", "Pack España", "castle", ("#D8372A", "#8E1C13"), 0),
-    ("futbol", "Pack Futbol", "ball", ("#3FA34D", "#23662C"), 0),
+    ("futbol", "Pack Fútbol", "ball", ("#3FA34D", "#23662C"), 0),
 ]
 DIFFICULTY_WORDS = {1: "FÁCIL", 2: "MEDIO", 3: "DIFÍCIL", 4: "EXPERTO"}
 

@@ -19,6 +19,21 @@ const char* const CATEGORY_NAMES[Common::CATEGORY_COUNT] = {"deportes", "natural
 namespace {
 
 constexpr size_t EXCERPT_CHARS = 60;
+// A player who always answers "Sí" must not win: each database keeps the share of its yes/no
+// questions whose right answer is "No" within this band (in per cent, both ends included).
+constexpr size_t NO_SHARE_MIN = 40;
+constexpr size_t NO_SHARE_MAX = 60;
+
+// The two answers are "Sí" and "No", in either order; sets noIsRight when "No" is the right one.
+bool isYesNo(const QuizManager::QuizQuestion& q, bool& noIsRight) {
+    if (q.getAnswerCount() != 2) return false;
+    const std::string& a = q.getAnswer(0);
+    const std::string& b = q.getAnswer(1);
+    bool yesFirst = a == "Sí" && b == "No";
+    if (!yesFirst && !(a == "No" && b == "Sí")) return false;
+    noIsRight = q.getAnswer(q.getRightAnswer()) == "No";
+    return true;
+}
 
 const char* categoryName(int c) { return Common::isCategory(c) ? CATEGORY_NAMES[c] : "?"; }
 
@@ -60,6 +75,8 @@ public:
         std::array<std::set<int>, Common::CATEGORY_COUNT> skipped;
         for (const auto& f : parsed.faults)
             if (Common::isCategory(f.category) && f.index >= 0) skipped[static_cast<size_t>(f.category)].insert(f.index);
+        size_t yesNo = 0;
+        size_t noRight = 0;
         for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
             const auto& list = parsed.questions[static_cast<size_t>(c)];
             counts.perCategory[static_cast<size_t>(c)] = list.size();
@@ -67,10 +84,21 @@ public:
             for (const auto& q : list) {
                 while (skipped[static_cast<size_t>(c)].count(index)) ++index;
                 question(db.id, c, index, *q);
+                bool no = false;
+                if (isYesNo(*q, no)) {
+                    ++yesNo;
+                    noRight += no ? 1 : 0;
+                    if (q->getAnswer(0) != "Sí") fault(db.id, c, index, q->getQuestion(), "a yes/no question lists \"No\" first");
+                }
                 ++index;
             }
         }
         if (parsed.questionCount() == 0) fault(db.id, -1, -1, {}, "the database has no usable question");
+        if (yesNo > 0 && (noRight * 100 < NO_SHARE_MIN * yesNo || noRight * 100 > NO_SHARE_MAX * yesNo))
+            fault(db.id, -1, -1, {},
+                  std::to_string(noRight) + " of its " + std::to_string(yesNo) +
+                      " yes/no questions have \"No\" as the right answer; keep it between " +
+                      std::to_string(NO_SHARE_MIN) + " % and " + std::to_string(NO_SHARE_MAX) + " %");
         report_.counts.push_back(counts);
     }
 
