@@ -1,6 +1,14 @@
 #pragma once
 // Registrations on the event bus that end with their owner: a member of the object that handles the
 // events, destroyed with it, so nobody writes addHandler/removeHandler pairs by hand.
+//
+//     class QuizView : public Layer, public EventManager::EventHandlerIF {
+//         void handle(Common::Event event, EventPayload& payload) override;
+//         EventSubscription events_{this, {Common::EVENT_QUESTION_SHOWN, Common::EVENT_CLOSE_QUIZ}};
+//     };
+// or, with a call-back the subscription owns:
+//     EventSubscription ticks_{{Common::EVENT_TIMER_TICK}, [this](Common::Event, EventPayload&) { tick(); }};
+// Declare it as the last member, so it goes first, before what the handler uses.
 #include <functional>
 #include <initializer_list>
 #include <memory>

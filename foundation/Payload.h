@@ -2,6 +2,18 @@
 // The keys of the event payloads and the one way to read and write them. A payload maps a key to a
 // pointer the poster owns for the length of the notify call; each key says the type it points at, so
 // a reader cannot take a colour for a count. A flag key carries no value: it is there or not.
+//
+//     const unsigned int from = 3, count = 5;          // posting: the values outlive notify
+//     EventPayload payload;
+//     Payload::set(payload, Payload::NAME, name.c_str());
+//     Payload::set(payload, Payload::FROM_SQUARE, from);
+//     Payload::set(payload, Payload::COUNT, count);
+//     EventManager::getInstance()->notify(Common::EVENT_PIN_MOVED, payload);
+//
+//     const std::string who = Payload::textOr(payload, Payload::NAME);           // reading
+//     if (const Common::Color* color = Payload::find(payload, Payload::COLOR)) { ... }
+//     const unsigned int squares = Payload::valueOr(payload, Payload::COUNT, 0u);
+//     if (Payload::has(payload, Payload::LEFT_SIDE)) { ... }
 #include <string>
 #include <type_traits>
 
