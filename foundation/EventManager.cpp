@@ -27,11 +27,11 @@ void EventManager::removeHandler(Common::Event event, EventHandlerIF* handler) {
 }
 
 void EventManager::notify(Common::Event event) {
-    std::map<std::string, const void*> empty;
+    EventPayload empty;
     notify(event, empty);
 }
 
-void EventManager::notify(Common::Event event, std::map<std::string, const void*>& payload) {
+void EventManager::notify(Common::Event event, EventPayload& payload) {
     auto it = handlers_.find(event);
     if (it == handlers_.end() || it->second.empty()) return;
     // A copy, so handlers added meanwhile wait for the next delivery; removals mark it (removeHandler).

@@ -7,6 +7,7 @@
 
 #include "foundation/Common.h"
 
+// Key to a value the poster owns for the length of the notify call (foundation/Payload.h reads and writes it).
 using EventPayload = std::map<std::string, const void*>;
 
 class EventManager {
@@ -14,7 +15,7 @@ public:
     class EventHandlerIF {
     public:
         virtual ~EventHandlerIF() = default;
-        virtual void handle(Common::Event event, std::map<std::string, const void*>& payload) = 0;
+        virtual void handle(Common::Event event, EventPayload& payload) = 0;
     };
 
     static EventManager* getInstance();
@@ -32,7 +33,7 @@ public:
     // Calls every handler registered for the event when the call starts; the payload belongs to the
     // caller and lives for the call.
     void notify(Common::Event event);
-    void notify(Common::Event event, std::map<std::string, const void*>& payload);
+    void notify(Common::Event event, EventPayload& payload);
 
     // Number of registrations for an event (for tests and diagnostics).
     size_t handlerCount(Common::Event event) const;

@@ -72,7 +72,7 @@ public:
     void incrementVC(unsigned long long amount);
     void updateRatio();
 
-    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    void handle(Common::Event event, EventPayload& payload) override;
 
     void dump(Common::ByteBuffer* buffer) const;
     // Reads a saved game (from the first side panel on) and re-announces it. A short or impossible

@@ -62,7 +62,7 @@ public:
     void reset();
 
     // Called after each announcement has been answered (for checks and saves).
-    std::function<void(Common::Event, const std::map<std::string, const void*>&)> observer;
+    std::function<void(Common::Event, const EventPayload&)> observer;
 
     bool isWon() const { return won_; }
     const std::string& winner() const { return winner_; }
@@ -71,7 +71,7 @@ public:
     size_t pending() const { return queue_.size(); }
     const std::map<std::string, Token>& tokens() const { return tokens_; }
 
-    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    void handle(Common::Event event, EventPayload& payload) override;
 
 private:
     struct Request {

@@ -57,7 +57,7 @@ struct Outcome {
     int reloads = 0;
 };
 
-std::string describe(Common::Event e, const std::map<std::string, const void*>& p) {
+std::string describe(Common::Event e, const EventPayload& p) {
     std::string line = Common::eventName(e);
     if (const char* name = Payload::find(p, Payload::NAME)) line += std::string(" ") + name;
     for (Payload::Key<unsigned int> key :
@@ -85,7 +85,7 @@ Outcome play(const Table& setup, long seed, double reloadChance) {
     GameChecker checker(game.get());
     bool loading = false, reloadPending = false;
 
-    driver.observer = [&](Common::Event e, const std::map<std::string, const void*>& p) {
+    driver.observer = [&](Common::Event e, const EventPayload& p) {
         checker.check(e, p);
         // Loading re-announces the players, their stars and the turn; what follows is new play.
         if (loading && (e == Common::EVENT_PLAYER_ADDED || e == Common::EVENT_PRIZE_RESTORED ||

@@ -14,7 +14,7 @@ void GameChecker::fail(const std::string& what) {
     if (problem_.empty()) problem_ = what;
 }
 
-void GameChecker::check(Common::Event event, const std::map<std::string, const void*>& payload) {
+void GameChecker::check(Common::Event event, const EventPayload& payload) {
     if (!ok() || !game_) return;
     const auto& players = game_->getPlayers();
     if (players.empty()) return;
