@@ -30,10 +30,12 @@ public:
     // Registers a call-back that this object owns for each event.
     EventSubscription(std::span<const Common::Event> events, Callback callback);
     EventSubscription(std::initializer_list<Common::Event> events, Callback callback);
-    // Removes every registration made; from then on the handler is not called, even by a delivery
-    // under way.
+    // Removes the handler from every event it was subscribed to (registrations of the same handler made
+    // by hand for those events go too); from then on it is not called, even by a delivery under way.
     ~EventSubscription();
 
+    // Moving hands the registrations over; the handler stays the same object (an owner that registers
+    // itself should not be movable).
     EventSubscription(EventSubscription&& other) noexcept;
     EventSubscription& operator=(EventSubscription&& other) noexcept;
     EventSubscription(const EventSubscription&) = delete;
