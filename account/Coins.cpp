@@ -19,7 +19,7 @@ unsigned long long getUserU64(const char* key, unsigned long long def) {
         // Extension point: the player account's balance once accounts exist. Nobody can log in yet, so
         // this never runs; the local store below is the whole behaviour.
     }
-    const std::string text = Settings::getInstance()->getString(key, "");
+    const std::string text = Settings::getInstance()->getNumberText(key, "");
     if (text.empty()) return def;
     unsigned long long value = 0;
     const char* end = text.data() + text.size();

@@ -163,3 +163,11 @@ function(brivanta_test)
   add_test(NAME ${T_NAME} COMMAND ${target})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${BRIVANTA_TEST_ENV}" TIMEOUT 600)
 endfunction()
+
+# The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
+# libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
+if(BRIVANTA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
+  add_link_options(-fsanitize=address,undefined)
+endif()

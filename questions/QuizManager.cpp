@@ -48,15 +48,20 @@ void QuizManager::startUp() {
     // Every pack is available from the first start; its priority must exist before it is first loaded.
     Common::makeAllPacksAvailable();
     loadIndex();
+    // Temporary files of copies a crash interrupted: the copy they were to replace is intact.
+    for (const auto& [id, entry] : registry_) {
+        const std::string copy = Files::writablePath(id + ".zip");
+        if (!copy.empty()) Files::removeStaleTemps(copy);
+    }
     copyDBAndroid(BASE_DB);
     for (int i : COPY_ORDER) copyDBAndroid(Common::Pack(i).getDB());
 }
 
 void QuizManager::loadIndex() {
     const std::string path = Files::packagePath(INDEX_FILE);
-    std::string text;
-    if (!Files::readFile(path, text)) {
-        Log::print("Error parsing %s: %s", INDEX_FILE, "the file cannot be read");
+    std::string text, why;
+    if (Files::readFile(path, text, Files::ReadLimits{SIZE_MAX, Files::packageDir()}, why) != Files::ReadStatus::Ok) {
+        Log::print("Error parsing %s: the file cannot be read (%s)", INDEX_FILE, why.c_str());
         return;
     }
     const QuestionIndex::Result index = QuestionIndex::parse(text);
@@ -75,7 +80,11 @@ void QuizManager::loadIndex() {
 
 void QuizManager::addDB(const char* id, const char* name, const char* path) {
     if (!id || !name || !path) return;
-    registry_[id] = DbEntry{name, path, path};
+    if (!Files::isRelativeInside(path)) {
+        Log::print("Database %s has a path outside the package (%s); not registered", id, path);
+        return;
+    }
+    registry_[id] = DbEntry{name, path, path, false};
 }
 
 void QuizManager::addDB(const char* id, const char* name, const char* data, unsigned int length) {
@@ -83,13 +92,15 @@ void QuizManager::addDB(const char* id, const char* name, const char* data, unsi
     const std::string target = Files::writablePath(std::string(id) + ".zip");
     if (target.empty()) return;
     // An identical copy from an earlier start is kept as it is.
-    std::string existing;
-    bool same = Files::isValidFile(target) && Files::readFile(target, existing) && existing.size() == length &&
-                existing.compare(0, length, data, length) == 0;
+    std::string existing, why;
+    bool same = Files::readFile(target, existing, Files::ReadLimits{length, Files::writableDir()}, why) ==
+                    Files::ReadStatus::Ok &&
+                existing.size() == length && existing.compare(0, length, data, length) == 0;
     if (!same && !Files::writeAtomic(target, data, length)) return;
     DbEntry& entry = registry_[id];
     entry.name = name;
     entry.path = target;
+    entry.copied = true;
 }
 
 void QuizManager::copyDBAndroid(const char* id) {
@@ -100,9 +111,12 @@ void QuizManager::copyDBAndroid(const char* id) {
         return;
     }
     const std::string source = Files::packagePath(it->second.packagePath);
-    std::string bytes;
-    if (source.empty() || !Files::readFile(source, bytes)) {
-        Log::print("Database %s cannot be read from the package (%s)", id, it->second.packagePath.c_str());
+    std::string bytes, why = "the path is refused";
+    if (source.empty() ||
+        Files::readFile(source, bytes, Files::ReadLimits{Files::MAX_ZIP_ARCHIVE_BYTES, Files::packageDir()}, why) !=
+            Files::ReadStatus::Ok) {
+        Log::print("Database %s cannot be read from the package (%s: %s)", id, it->second.packagePath.c_str(),
+                   why.c_str());
         return;
     }
     const std::string name = it->second.name;
@@ -129,11 +143,8 @@ std::string QuizManager::getPath(const char* id) const {
 
 std::string QuizManager::resolvePath(const std::string& id) const {
     const DbEntry& e = registry_.at(id);
-    // Only an absolute path is a real file here; a relative one always means inside the package.
-    if (!e.path.empty() && e.path[0] == '/' && Files::isValidFile(e.path)) return e.path;
-    std::string inPackage = Files::packagePath(e.path);
-    if (!inPackage.empty() && Files::isValidFile(inPackage)) return inPackage;
-    // The copy went missing since start-up: the package still has the original.
+    if (e.copied && Files::isValidFile(e.path)) return e.path;
+    // The copy went missing since start-up (or was never made): the package still has the original.
     return Files::packagePath(e.packagePath);
 }
 
@@ -145,8 +156,10 @@ bool QuizManager::load(const char* id, int prio) {
     const std::string entry = std::string(id) + ".json";
     const std::string path = resolvePath(id);
     Log::print("Path %s", path.c_str());
+    // Symlinks resolved, the file must still lie in the folder it was registered in.
+    const bool copied = registry_.at(id).copied && path == registry_.at(id).path;
     std::string bytes;
-    bool read = !path.empty() && Files::readZipEntry(path, entry, bytes);
+    bool read = !path.empty() && Files::readZipEntry(path, entry, bytes, copied ? Files::writableDir() : Files::packageDir());
     Log::print("Buffer Size %d", static_cast<int>(bytes.size()));
     if (!read) return false;
 

@@ -59,6 +59,7 @@ public:
     static void resetForTests();
 
     void loadIndex();
+    // Registers a database of the package; a path that is absolute or climbs out of the package is refused.
     void addDB(const char* id, const char* name, const char* path);
     // Writes the archive bytes to <writable dir>/<id>.zip and, when that worked, registers that path.
     void addDB(const char* id, const char* name, const char* data, unsigned int length);
@@ -102,6 +103,7 @@ private:
         std::string name;
         std::string path;        // where the database is read from now
         std::string packagePath; // as the index gives it, inside the package
+        bool copied = false;     // path is the copy in the writable folder
     };
     std::map<std::string, DbEntry> registry_;
     Store unread_;

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Utf8.h"
 #include "account/Coins.h"
 #include "rules/ComputerPlayer.h"
 #include "rules/GamePayload.h"
@@ -543,6 +544,17 @@ void Game::handle(Common::Event event, EventPayload& payload) {
 
 // --- saved games ------------------------------------------------------------------------------------
 
+namespace {
+// A player no game can produce, next to those loaded before it; refused like any damaged save.
+const char* impossiblePlayer(const Player& p, const std::vector<std::unique_ptr<Player>>& before) {
+    if (p.getRightTotal() > p.getAnsweredTotal()) return "has more right answers than answers";
+    if (!Utf8::isValid(p.getName())) return "has a name that is not valid UTF-8";
+    for (const auto& other : before)
+        if (other->getPin().getColor() == p.getPin().getColor()) return "has the colour of another player";
+    return nullptr;
+}
+} // namespace
+
 void Game::dump(Common::ByteBuffer* buffer) const {
     const unsigned int count = static_cast<unsigned int>(players.size());
     buffer->write(static_cast<unsigned int>(level));
@@ -596,6 +608,8 @@ bool Game::read(Common::ByteBuffer* buffer) {
         if (!player->load(buffer))
             return refuse("player " + std::to_string(i + 1) + " of " + std::to_string(count) +
                           (buffer->failed() ? " is cut short" : " is impossible"));
+        if (const char* why = impossiblePlayer(*player, loaded))
+            return refuse("player " + std::to_string(i + 1) + " of " + std::to_string(count) + " " + why);
         loaded.push_back(std::move(player));
     }
 

@@ -1,6 +1,7 @@
 #include "rules/GameSaves.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -17,21 +18,38 @@ GameSaves* GameSaves::getInstance() {
 void GameSaves::resetForTests() { *getInstance() = GameSaves(); }
 
 GameSaves::GameSaves() {
-    addEmptySave(false);
-    addEmptySave(true);
+    for (bool multi : {false, true}) {
+        // Temporary files of saves a crash interrupted: the slot they were to replace is intact.
+        const std::string path = getSaveFilePath(multi);
+        if (!path.empty()) Files::removeStaleTemps(path);
+        addEmptySave(multi);
+    }
 }
 
 std::string GameSaves::getSaveFilePath(bool multi) const { return Files::writablePath(getSaveFileName(multi)); }
 
-void GameSaves::addEmptySave(bool multi) {
+bool GameSaves::readSlot(bool multi, std::string& bytes, bool quietWhenMissing, bool* missing) const {
     const std::string path = getSaveFilePath(multi);
-    if (Files::isValidFile(path)) return;
-    Files::writeAtomic(path, EMPTY_SLOT, 1);
+    std::string why;
+    const Files::ReadStatus status =
+        Files::readFile(path, bytes, Files::ReadLimits{MAX_SAVE_BYTES, Files::writableDir()}, why);
+    if (missing) *missing = status == Files::ReadStatus::Missing;
+    if (status == Files::ReadStatus::Ok) return true;
+    if (status != Files::ReadStatus::Missing || !quietWhenMissing)
+        Log::print("Save slot %s cannot be read (%s)", getSaveFileName(multi), why.c_str());
+    return false;
+}
+
+void GameSaves::addEmptySave(bool multi) {
+    std::string bytes;
+    bool missing = false;
+    if (readSlot(multi, bytes, true, &missing) || !missing) return; // never over a file that could not be read
+    Files::writeAtomic(getSaveFilePath(multi), EMPTY_SLOT, 1);
 }
 
 bool GameSaves::isSaveAvailable(bool multi) const {
     std::string bytes;
-    return Files::readFile(getSaveFilePath(multi), bytes) && bytes.size() > 1;
+    return readSlot(multi, bytes, true) && bytes.size() > 1;
 }
 
 bool GameSaves::setSave(bool multi, const Common::ByteBuffer* buffer) {
@@ -40,7 +58,7 @@ bool GameSaves::setSave(bool multi, const Common::ByteBuffer* buffer) {
 
 bool GameSaves::getSave(bool multi, Common::ByteBuffer* buffer) const {
     std::string bytes;
-    if (!Files::readFile(getSaveFilePath(multi), bytes)) return false;
+    if (!readSlot(multi, bytes, false)) return false;
     *buffer = Common::ByteBuffer(bytes.data(), bytes.size());
     return true;
 }
@@ -50,7 +68,10 @@ void GameSaves::removeSave(bool multi) { Files::writeAtomic(getSaveFilePath(mult
 void GameSaves::discardDamaged(bool multi) {
     const std::string path = getSaveFilePath(multi);
     const std::string aside = path + DAMAGED_SUFFIX;
-    if (std::rename(path.c_str(), aside.c_str()) != 0)
-        Log::print("GameSaves: could not keep %s aside as %s", getSaveFileName(multi), aside.c_str());
+    if (!Files::renameFile(path, aside)) {
+        Log::print("Save slot %s could not be set aside as %s (%s); the slot keeps it", getSaveFileName(multi),
+                   aside.c_str(), std::strerror(errno));
+        return;
+    }
     removeSave(multi);
 }

@@ -86,14 +86,15 @@ bool resume(bool multi, Game& game, bool& panelFlip) {
     GameSaves* saves = GameSaves::getInstance();
     const char* slot = GameSaves::getSaveFileName(multi);
     Common::ByteBuffer buffer;
-    if (!saves->getSave(multi, &buffer) || buffer.getSize() <= 1) {
+    if (!saves->getSave(multi, &buffer)) return false; // logged by the slot
+    if (buffer.getSize() <= 1) {
         Log::print("Saved game %s: no game to resume", slot);
         return false;
     }
     std::string problem;
     if (read(&buffer, game, panelFlip, problem, &loadRecordedPacks)) return true;
-    Log::print("Saved game %s cannot be resumed (%s); kept aside as %s%s and the slot emptied", slot,
-               problem.c_str(), slot, GameSaves::DAMAGED_SUFFIX);
+    Log::print("Saved game %s cannot be resumed (%s); setting it aside as %s%s", slot, problem.c_str(), slot,
+               GameSaves::DAMAGED_SUFFIX);
     saves->discardDamaged(multi);
     return false;
 }

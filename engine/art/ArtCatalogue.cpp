@@ -150,7 +150,7 @@ bool ArtCatalogue::loadFile(const std::string& path, int depth, std::set<std::st
         return false;
     }
     std::string text, error;
-    if (!Files::readFile(path, text, error)) {
+    if (Files::readFile(path, text, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
         problem("cannot read catalogue " + path + ": " + error);
         return false;
     }
@@ -328,7 +328,7 @@ bool ArtCatalogue::prepareLocked(const std::string& name, float scale, Job& job,
         // Read under the lock, once per template: small files, and every frame of a sheet wants it.
         auto text = std::make_shared<std::string>();
         std::string error;
-        if (!Files::readFile(t->second.file, *text, error)) {
+        if (Files::readFile(t->second.file, *text, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
             why = "cannot read template " + t->second.file + ": " + error;
             return false;
         }
@@ -378,7 +378,7 @@ bool ArtCatalogue::render(const std::string& name, float scale, Image* out) {
         std::string missing;
         if (!SvgTemplate::fill(*job.templateText, job.params, svg, missing))
             why = "lacks the parameter \"" + missing + "\" of template \"" + job.templateName + "\"";
-    } else if (!Files::readFile(job.svgFile, svg, error)) {
+    } else if (Files::readFile(job.svgFile, svg, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
         why = "cannot read " + job.svgFile + ": " + error;
     }
     if (why.empty() && !SvgRasteriser::rasterise(svg, job.base, job.width, job.height, image, error))

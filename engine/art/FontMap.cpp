@@ -53,7 +53,7 @@ bool FontMap::load(const std::string& fontsJsonPath) {
         loadTried_ = true;
     }
     std::string text, error;
-    if (!Files::readFile(fontsJsonPath, text, error)) {
+    if (Files::readFile(fontsJsonPath, text, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
         Log::print("Fonts: cannot read %s: %s", fontsJsonPath.c_str(), error.c_str());
         return false;
     }

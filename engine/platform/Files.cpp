@@ -22,6 +22,43 @@ std::mutex g_mutex;
 std::string g_packageDir;  // explicit override, empty when none
 std::string g_writableDir; // explicit override, empty when none
 std::string g_testDir;     // the temporary folder made by resetForTests
+FaultHook g_faultHook;     // set by tests only, while no other thread reads
+
+// Runs the test seam for one call; true (errno set) when the call is to fail.
+bool injected(const char* call, const std::string& path) {
+    if (!g_faultHook) return false;
+    int err = g_faultHook(call, path);
+    if (err == 0) return false;
+    errno = err;
+    return true;
+}
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The folder with symlinks resolved and a trailing "/", or empty when it cannot be resolved.
+std::string resolvedFolder(const std::string& dir) {
+    std::error_code ec;
+    fs::path real = fs::canonical(dir, ec);
+    if (ec) return {};
+    std::string s = real.string();
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+// Where an open file really is, symlinks resolved.
+std::string openedPath(int fd) {
+    char buf[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return std::string(buf, static_cast<size_t>(n));
+}
 
 std::string executableDir() {
     char buf[4096];
@@ -62,8 +99,9 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
         Log::print("Zip entry %s not found in %s", entry.c_str(), label.c_str());
         return false;
     }
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > MAX_ZIP_ENTRY_BYTES) {
-        Log::print("Zip entry %s in %s has no usable size", entry.c_str(), label.c_str());
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > MAX_ZIP_ENTRY_BYTES) {
+        Log::print("Zip entry %s in %s claims %llu bytes, more than the %zu allowed; refused", entry.c_str(),
+                   label.c_str(), static_cast<unsigned long long>(st.size), MAX_ZIP_ENTRY_BYTES);
         return false;
     }
     zip_file_t* file = zip_fopen(archive, entry.c_str(), 0);
@@ -71,29 +109,38 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
         Log::print("Cannot open zip entry %s in %s: %s", entry.c_str(), label.c_str(), zip_strerror(archive));
         return false;
     }
-    out.assign(static_cast<size_t>(st.size), '\0');
-    size_t got = 0;
-    bool ok = true;
-    while (got < out.size()) {
-        zip_int64_t n = zip_fread(file, out.data() + got, out.size() - got);
-        if (n <= 0) { // an early end or an error: the archive is shorter than it claims
-            ok = false;
+    // The recorded size is only a claim: the buffer grows with what really inflates, up to the limit, and
+    // reading goes one byte past the claim so a longer entry is caught (and its checksum verified at the end).
+    const size_t claimed = (st.valid & ZIP_STAT_SIZE) ? static_cast<size_t>(st.size) : MAX_ZIP_ENTRY_BYTES;
+    std::string problem; // copied: libzip's message dies with the file
+    char buf[65536];
+    for (;;) {
+        zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        if (n < 0) {
+            problem = zip_file_strerror(file);
             break;
         }
-        got += static_cast<size_t>(n);
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > claimed) {
+            problem = claimed == MAX_ZIP_ENTRY_BYTES ? "it inflates beyond the size allowed"
+                                                     : "it inflates beyond its recorded size";
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
     }
-    // One more read reaches the end, where the checksum is verified.
-    char extra;
-    if (ok && got == out.size() && zip_fread(file, &extra, 1) != 0) ok = false;
-    if (!ok || got != out.size()) {
-        Log::print("Zip entry %s in %s is damaged: %s", entry.c_str(), label.c_str(), zip_file_strerror(file));
-        zip_fclose(file);
+    if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && out.size() != claimed)
+        problem = "it is shorter than its recorded size";
+    zip_fclose(file);
+    if (!problem.empty()) {
+        Log::print("Zip entry %s in %s is damaged: %s", entry.c_str(), label.c_str(), problem.c_str());
         out.clear();
         return false;
     }
-    zip_fclose(file);
     return true;
 }
+
+bool readEntryFromMemory(const void* data, size_t size, const std::string& entry, const std::string& label,
+                         std::string& out);
 
 } // namespace
 
@@ -173,6 +220,21 @@ void resetForTests() {
     g_packageDir.clear();
 }
 
+bool isRelativeInside(const std::string& relative) {
+    if (relative.empty() || relative[0] == '/' || relative.find('\0') != std::string::npos ||
+        relative.find('\\') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        std::string part = relative.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool isPlainName(const std::string& name) {
     if (name.empty() || name == ".") return false;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
@@ -181,18 +243,7 @@ bool isPlainName(const std::string& name) {
 }
 
 std::string packagePath(const std::string& relative) {
-    if (relative.empty() || relative[0] == '/' || relative.find('\0') != std::string::npos ||
-        relative.find('\\') != std::string::npos)
-        return {};
-    size_t start = 0;
-    while (start <= relative.size()) {
-        size_t end = relative.find('/', start);
-        if (end == std::string::npos) end = relative.size();
-        std::string part = relative.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return {};
-        start = end + 1;
-    }
-    return packageDir() + "/" + relative;
+    return isRelativeInside(relative) ? packageDir() + "/" + relative : std::string();
 }
 
 std::string writablePath(const std::string& name) {
@@ -210,71 +261,111 @@ bool isValidFile(const std::string& path) {
     return ::access(path.c_str(), R_OK) == 0;
 }
 
-bool readFile(const std::string& path, std::string& out, std::string& error) {
+void setFaultHookForTests(FaultHook hook) { g_faultHook = std::move(hook); }
+
+bool renameFile(const std::string& from, const std::string& to) {
+    if (injected("rename", from)) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+ReadStatus readFile(const std::string& path, std::string& out, const ReadLimits& limits, std::string& why) {
     out.clear();
-    error.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    why.clear();
+    auto fail = [&why](ReadStatus status, std::string text) {
+        why = std::move(text);
+        return status;
+    };
+    if (path.empty()) return fail(ReadStatus::Failed, "no file name");
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below like any other odd file.
+    int fd = injected("open", path) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+        const int err = errno;
+        if (err != ENOENT) return fail(ReadStatus::Failed, std::strerror(err));
+        // Only a name that is not there at all is missing; a dangling symlink is something else.
+        struct stat lst;
+        if (!injected("lstat", path) && ::lstat(path.c_str(), &lst) != 0 && errno == ENOENT)
+            return fail(ReadStatus::Missing, std::strerror(ENOENT));
+        return fail(ReadStatus::Failed, "it is there but cannot be opened");
     }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (injected("fstat", path) || ::fstat(fd, &st) != 0) return fail(ReadStatus::Failed, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::NotRegular, std::string("it is ") + fileKind(st.st_mode));
+    if (static_cast<unsigned long long>(st.st_size) > limits.maxBytes)
+        return fail(ReadStatus::TooLarge, std::to_string(st.st_size) + " bytes, more than the " +
+                                              std::to_string(limits.maxBytes) + " allowed");
+    if (!limits.within.empty()) {
+        const std::string folder = resolvedFolder(limits.within);
+        const std::string real = openedPath(fd);
+        if (folder.empty() || real.compare(0, folder.size(), folder) != 0)
+            return fail(ReadStatus::Outside, "it lies outside " + limits.within);
+    }
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = injected("read", path) ? -1 : ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            ::close(fd);
+            const int err = errno;
             out.clear();
-            return false;
+            return fail(ReadStatus::Failed, std::strerror(err));
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > limits.maxBytes) { // it grew while being read
+            out.clear();
+            return fail(ReadStatus::TooLarge, "more than the " + std::to_string(limits.maxBytes) + " bytes allowed");
+        }
         out.append(buf, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return true;
+    return ReadStatus::Ok;
 }
 
 bool readFile(const std::string& path, std::string& out) {
-    std::string error;
-    if (readFile(path, out, error)) return true;
-    Log::print("Cannot read %s: %s", path.c_str(), error.c_str());
+    std::string why;
+    if (readFile(path, out, ReadLimits{}, why) == ReadStatus::Ok) return true;
+    Log::print("Cannot read %s: %s", path.c_str(), why.c_str());
     return false;
 }
 
-bool readZipEntry(const std::string& zipPath, const std::string& entry, std::string& out) {
+bool readZipEntry(const std::string& zipPath, const std::string& entry, std::string& out,
+                  const std::string& within) {
     out.clear();
-    int code = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
-    if (!archive) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, code);
-        Log::print("Cannot open zip archive %s: %s", zipPath.c_str(), zip_error_strerror(&err));
-        zip_error_fini(&err);
+    // Read through readFile, so an odd file or one outside its folder is refused before libzip sees it.
+    std::string archive, why;
+    if (readFile(zipPath, archive, ReadLimits{MAX_ZIP_ARCHIVE_BYTES, within}, why) != ReadStatus::Ok) {
+        Log::print("Cannot open zip archive %s: %s", zipPath.c_str(), why.c_str());
         return false;
     }
-    bool ok = readEntry(archive, entry, zipPath, out);
-    zip_discard(archive);
-    return ok;
+    return readEntryFromMemory(archive.data(), archive.size(), entry, zipPath, out);
 }
 
 bool readZipEntryFromMemory(const void* data, size_t size, const std::string& entry, std::string& out) {
+    return readEntryFromMemory(data, size, entry, "memory", out);
+}
+
+namespace {
+bool readEntryFromMemory(const void* data, size_t size, const std::string& entry, const std::string& label,
+                         std::string& out) {
     out.clear();
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(data, size, 0, &err);
     zip_t* archive = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
     if (!archive) {
-        Log::print("Cannot open zip archive in memory (%zu bytes): %s", size, zip_error_strerror(&err));
+        Log::print("Cannot open zip archive %s (%zu bytes): %s", label.c_str(), size, zip_error_strerror(&err));
         if (src) zip_source_free(src);
         zip_error_fini(&err);
         return false;
     }
     zip_error_fini(&err);
-    bool ok = readEntry(archive, entry, "memory", out);
+    bool ok = readEntry(archive, entry, label, out);
     zip_discard(archive); // also frees the source
     return ok;
 }
+} // namespace
 
 std::string tempPrefix(const std::string& path) { return path + ".tmp-"; }
 
@@ -308,11 +399,14 @@ bool writeAtomic(const std::string& path, const void* data, size_t size) {
         return false;
     }
     // The rename itself is only durable once the folder is synced.
-    int dirFd = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        if (fsync(dirFd) != 0) Log::print("Cannot sync the folder of %s: %s", path.c_str(), std::strerror(errno));
-        ::close(dirFd);
+    const std::string folder = parentOf(path);
+    int dirFd = injected("open", folder) ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        Log::print("Cannot open the folder of %s to sync it: %s", path.c_str(), std::strerror(errno));
+        return true; // the new content is in place; only its durability across a power cut is in doubt
     }
+    if (fsync(dirFd) != 0) Log::print("Cannot sync the folder of %s: %s", path.c_str(), std::strerror(errno));
+    ::close(dirFd);
     return true;
 }
 

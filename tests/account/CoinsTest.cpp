@@ -56,3 +56,24 @@ TEST_F(CoinsTest, DamagedTextIsReadAsFarAsItsDigitsGo) {
         EXPECT_EQ(!log.lines().empty(), c.logged) << c.text;
     }
 }
+
+TEST_F(CoinsTest, ABalanceStoredAsAJsonNumberIsReadOrRefusedWithALine) {
+    struct Case {
+        const char* file;
+        unsigned long long expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"{\"VirtualCurrency\": 5000}", 5000, false},
+        {"{\"VirtualCurrency\": 5000000000}", 5000000000ull, false},
+        {"{\"VirtualCurrency\": 12.5}", 9, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Files::writeAtomic(Files::writablePath(Settings::FILE_NAME), std::string(c.file)));
+        Settings* s = restart();
+        Log::Capture log;
+        EXPECT_EQ(Common::getUserU64("VirtualCurrency", 9), c.expected) << c.file;
+        EXPECT_EQ(!log.lines().empty(), c.logged) << c.file;
+        EXPECT_FALSE(s->isReadOnlySession());
+    }
+}

@@ -160,7 +160,7 @@ TEST_F(SettingsTest, DeepButValidObjectMembersAreSkippedNotFatal) {
     EXPECT_EQ(s->getString("VirtualCurrency", ""), "9");
     EXPECT_FALSE(s->getBool("SoundOn", true));
     EXPECT_FALSE(s->has("x"));
-    EXPECT_FALSE(s->has("big"));
+    EXPECT_EQ(s->getNumberText("big", ""), "5000000000"); // kept as its digits, like the balance
 }
 
 TEST_F(SettingsTest, MissingFileWithLastGoodCopyIsRestored) {

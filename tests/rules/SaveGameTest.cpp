@@ -257,6 +257,14 @@ TEST_F(SaveGame, ShortOrImpossibleSavesDoNotResumeAndEmptyOnlyTheirSlot) {
         {"pin colour 6", patched(firstPin, 6), "player 1 of 2 is impossible"},
         {"pin on square 42", patched(firstPin + 4, 42), "player 1 of 2 is impossible"},
         {"computer level 3", patched(firstPlayer + 2, 3), "player 1 of 2 is impossible"},
+        {"more right answers than answers", patched(firstPlayer + 13 + 4, 0x7fffffff),
+         "player 1 of 2 has more right answers than answers"},
+        {"two players of one colour", patched(firstPin, Common::COLOR_ORANGE), "player 2 of 2 has the colour of another player"},
+        {"a name that is not UTF-8", [&] {
+             std::string s = good;
+             s[firstPlayer + 10] = '\xff'; // "Ana" -> "\xffna"
+             return s;
+         }(), "player 1 of 2 has a name that is not valid UTF-8"},
     };
     for (size_t cut = 2; cut < good.size(); cut += 7) cases.push_back({"cut at " + std::to_string(cut), good.substr(0, cut), ""});
     cases.push_back({"cut by one", good.substr(0, good.size() - 1), "player 2 of 2 is cut short"});

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libraries instrumented for coverage, ASan and UBSan) in their own
+# build folder and runs each one for FUZZ_SECONDS (30) from its seed corpus. New inputs go to a scratch
+# folder, crash files to <build>/artifacts. Skipped with a note when clang is not installed or
+# FUZZ_SECONDS is 0. Non-zero exit when a target finds a fault. Called by ./check after the tests.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+if [[ "$FUZZ_SECONDS" == 0 ]]; then
+  echo "fuzz: FUZZ_SECONDS=0, skipped"
+  exit 0
+fi
+if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang is not installed, skipped (the corpus replays ran as tests)"
+  exit 0
+fi
+
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRIVANTA_WERROR=ON -DBRIVANTA_FUZZ=ON >/dev/null
+targets=()
+for src in "$ROOT"/tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
+
+mkdir -p "$FUZZ_BUILD_DIR/artifacts"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+status=0
+for target in "${targets[@]}"; do
+  name="${target#fuzz_}"
+  mkdir -p "$scratch/$name"
+  log="$FUZZ_BUILD_DIR/artifacts/$target.log"
+  # -timeout catches a read that blocks; the first folder receives what the run finds.
+  if "$FUZZ_BUILD_DIR/bin/$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$FUZZ_BUILD_DIR/artifacts/$target-" "$scratch/$name" "$ROOT/tests/fuzz/corpus/$name" \
+      >"$log" 2>&1; then
+    echo "fuzz: $target ok, $(grep -Eo 'cov: [0-9]+' "$log" | tail -1) edges after ${FUZZ_SECONDS} s"
+  else
+    echo "fuzz: $target FAILED; see $log and $FUZZ_BUILD_DIR/artifacts/"
+    tail -n 30 "$log"
+    status=1
+  fi
+done
+exit "$status"
