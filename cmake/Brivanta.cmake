@@ -164,6 +164,20 @@ function(brivanta_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${BRIVANTA_TEST_ENV}" TIMEOUT 600)
 endfunction()
 
+# brivanta_link_screens(<target>): links every screen library whole, so that the screens' static
+# registrations (SceneRegistration, ShotRegistration) run although nothing else names their objects.
+function(brivanta_link_screens target)
+  foreach(m ${BRIVANTA_MODULES})
+    if(m MATCHES "^brivanta_screens_" AND TARGET ${m})
+      get_target_property(type ${m} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        target_link_libraries(${target} PRIVATE ${m})
+        target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${m}>,--no-whole-archive")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
 # libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
 if(BRIVANTA_FUZZ)

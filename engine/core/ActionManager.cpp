@@ -12,7 +12,7 @@ ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
     return it == index_.end() || it->second->dead ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused) {
     if (!action || !target) return;
     Entry* e = entryFor(target);
     if (!e) {
@@ -143,4 +143,13 @@ void ActionManager::compact() {
             if (it != index_.end() && it->second == e.get()) index_.erase(it);
         }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), dead), entries_.end());
+}
+
+bool ActionManager::hasRunningActions() const {
+    for (const auto& e : entries_) {
+        if (e->dead || e->paused) continue;
+        for (const auto& a : e->actions)
+            if (a) return true;
+    }
+    return false;
 }

@@ -17,7 +17,8 @@ class ActionManager {
 public:
     ~ActionManager();
 
-    void addAction(Action* action, Node* target, bool paused);
+    // The manager holds the action until it is done or removed; the target is borrowed.
+    void addAction(const RefPtr<Action>& action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
@@ -35,6 +36,8 @@ public:
     void holdNewActions(bool hold) { holding_ = hold; }
 
     void update(float dt);
+    // True while an action of a target that is not paused is running (the frame loop is busy).
+    bool hasRunningActions() const;
 
 private:
     struct Entry {

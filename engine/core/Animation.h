@@ -14,7 +14,7 @@ public:
     // Frames looked up in the sprite-frame cache.
     static RefPtr<Animation> createWithFrameNames(const std::vector<std::string>& names, float delay);
 
-    void addFrame(SpriteFrame* frame) { frames_.emplace_back(frame); }
+    void addFrame(const RefPtr<SpriteFrame>& frame) { frames_.push_back(frame); }
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
     float getDelay() const { return delay_; }
     void setDelay(float d) { delay_ = d; }

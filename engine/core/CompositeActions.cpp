@@ -105,7 +105,7 @@ void Spawn::update(float t) {
 
 // --- Repeat -----------------------------------------------------------------------------------
 
-Repeat::Repeat(FiniteTimeAction* action, unsigned times)
+Repeat::Repeat(const RefPtr<FiniteTimeAction>& action, unsigned times)
     : ActionInterval(action ? action->getDuration() * static_cast<float>(times) : 0), inner_(action), times_(times) {}
 
 void Repeat::startWithTarget(Node* target) {

@@ -43,9 +43,9 @@ private:
 // Plays an action `times` times in a row.
 class Repeat : public ActionInterval {
 public:
-    Repeat(FiniteTimeAction* action, unsigned times);
+    Repeat(const RefPtr<FiniteTimeAction>& action, unsigned times);
     static RefPtr<Repeat> create(const RefPtr<FiniteTimeAction>& action, unsigned times) {
-        return RefPtr<Repeat>(new Repeat(action.get(), times));
+        return RefPtr<Repeat>(new Repeat(action, times));
     }
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -60,9 +60,9 @@ private:
 // Restarts a timed action whenever it ends, carrying the extra time over; never done.
 class RepeatForever : public Action {
 public:
-    explicit RepeatForever(ActionInterval* action) : inner_(action) {}
+    explicit RepeatForever(const RefPtr<ActionInterval>& action) : inner_(action) {}
     static RefPtr<RepeatForever> create(const RefPtr<ActionInterval>& action) {
-        return RefPtr<RepeatForever>(new RepeatForever(action.get()));
+        return RefPtr<RepeatForever>(new RepeatForever(action));
     }
     void startWithTarget(Node* target) override;
     void stop() override;

@@ -40,23 +40,24 @@ Point Director::convertToUI(const Point& glPoint) const {
 
 // --- Scenes -----------------------------------------------------------------------------------
 
-void Director::request(SwitchKind kind, Scene* scene) {
+void Director::request(SwitchKind kind, const RefPtr<Scene>& scene) {
     if (kind != SwitchKind::Pop && kind != SwitchKind::End) {
         if (!scene) {
             Log::print("Director: a scene switch without a scene was ignored");
             return;
         }
-        if (scene->isTransition() && !static_cast<TransitionScene*>(scene)->getInScene()) {
+        if (scene->isTransition() && !static_cast<TransitionScene*>(scene.get())->getInScene()) {
             Log::print("Director: a transition without an incoming scene was ignored");
             return;
         }
     }
-    pending_.push_back(Pending{kind, RefPtr<Scene>(scene)});
+    if (pending_.kind == SwitchKind::End) return; // the engine is ending; nothing comes after
+    pending_ = Pending{kind, scene};
 }
 
-void Director::runWithScene(Scene* scene) { request(SwitchKind::Run, scene); }
-void Director::replaceScene(Scene* scene) { request(SwitchKind::Replace, scene); }
-void Director::pushScene(Scene* scene) { request(SwitchKind::Push, scene); }
+void Director::runWithScene(const RefPtr<Scene>& scene) { request(SwitchKind::Run, scene); }
+void Director::replaceScene(const RefPtr<Scene>& scene) { request(SwitchKind::Replace, scene); }
+void Director::pushScene(const RefPtr<Scene>& scene) { request(SwitchKind::Push, scene); }
 void Director::popScene() { request(SwitchKind::Pop, nullptr); }
 void Director::end() { request(SwitchKind::End, nullptr); }
 
@@ -96,7 +97,7 @@ void Director::completeTransitionNow() {
     t->onExit();
     t->cleanup();
     stack_.back() = in;
-    if (out && !keepOutgoing_) out->cleanup();
+    if (out && out != in && !keepOutgoing_) out->cleanup();
     t->dropScenes();
     keepOutgoing_ = false;
     if (!in->isRunning()) in->onEnter();
@@ -120,18 +121,24 @@ void Director::endNow() {
     ended_ = true;
 }
 
+bool Director::retargetTransition(Scene* incoming) {
+    if (stack_.empty() || !stack_.back()->isTransition()) return false;
+    auto* running = static_cast<TransitionScene*>(stack_.back().get());
+    Scene* target = incoming->isTransition() ? static_cast<TransitionScene*>(incoming)->getInScene() : incoming;
+    running->setInScene(target);
+    return true;
+}
+
 void Director::apply(const Pending& p) {
     switch (p.kind) {
     case SwitchKind::None: break;
     case SwitchKind::End: endNow(); break;
     case SwitchKind::Run:
     case SwitchKind::Replace:
-        completeTransitionNow();
-        showOnTop(p.scene.get(), false);
-        break;
     case SwitchKind::Push:
-        completeTransitionNow();
-        showOnTop(p.scene.get(), true);
+        // A second switch while a fade runs only changes where the fade is going.
+        if (retargetTransition(p.scene.get())) break;
+        showOnTop(p.scene.get(), p.kind == SwitchKind::Push);
         break;
     case SwitchKind::Pop: {
         completeTransitionNow();
@@ -158,12 +165,10 @@ void Director::applyPending() {
         if (!stack_.empty() && stack_.back() == t) completeTransitionNow();
     }
     // Requests made while applying (a scene's onEnter replacing itself) wait for the next frame.
-    std::vector<Pending> now;
-    now.swap(pending_);
-    for (const auto& p : now) {
-        if (ended_) break;
-        apply(p);
-    }
+    Pending now = std::move(pending_);
+    pending_ = Pending{};
+    if (now.kind != SwitchKind::None) focus_.clearHover(); // the pointer's item is leaving the screen
+    if (!ended_) apply(now);
 }
 
 // --- The frame loop ---------------------------------------------------------------------------
@@ -225,6 +230,38 @@ void Director::keyBack() {
     keys_.dispatchBack();
 }
 
+void Director::keyDown(const KeyEvent& event) {
+    TextInput* input = TextInput::getInstance();
+    bool back = event.key == Key::ESCAPE || event.key == Key::BACK;
+    if (input->attached()) {
+        if (back && !event.repeat)
+            input->detach(input->attached());
+        else if (event.key == Key::BACKSPACE)
+            input->deleteBackward();
+        else if (event.key == Key::ENTER && !event.repeat)
+            input->insertText("\n");
+        return;
+    }
+    if (!keys_.isDispatchingEvents()) return;
+    if (back) {
+        if (!event.repeat) keyBack();
+        return;
+    }
+    focus_.dispatchKeyDown(event);
+}
+
+void Director::keyUp(const KeyEvent& event) {
+    if (TextInput::getInstance()->attached() || !keys_.isDispatchingEvents()) return;
+    focus_.dispatchKeyUp(event);
+}
+
+void Director::pointerMoved(const Point& pixels) {
+    if (!touches_.isDispatchingEvents()) return;
+    focus_.hover(pixels / contentScale_);
+}
+
+void Director::pointerLeft() { focus_.clearHover(); }
+
 void Director::insertText(const std::string& utf8) { TextInput::getInstance()->insertText(utf8); }
 void Director::deleteBackward() { TextInput::getInstance()->deleteBackward(); }
 
@@ -250,7 +287,7 @@ void Director::enterForeground() {
 }
 
 void Director::reset() {
-    pending_.clear();
+    pending_ = Pending{};
     finishing_ = nullptr;
     endNow();
     scheduler_.clear();
@@ -258,6 +295,7 @@ void Director::reset() {
     touches_.removeAllDelegates();
     touches_.cancelAll();
     keys_.removeAllDelegates();
+    focus_.clearHover();
     setInputEnabled(true);
     SpriteFrameCache::getInstance()->removeAll();
     TextureCache::getInstance()->removeAllTextures();

@@ -2,13 +2,17 @@
 // The engine's conductor: the scene stack, the frame tick, input entry points and the window's
 // metrics. tick(dt) runs, in order: scheduled call-backs, actions, a pending scene switch, drawing.
 // Scene switches requested during a frame (or between frames, from input) are applied at that
-// point, so a call-back that replaces its own scene finishes before the scene is released.
+// point, so a call-back that replaces its own scene finishes before the scene is released. Only the
+// last request of a frame is applied (a double press switches once), and a request made while a
+// transition runs gives that transition a new incoming scene instead of queueing a second switch.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/KeyEvent.h"
+#include "engine/core/KeyboardFocus.h"
 #include "engine/core/KeypadDispatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
@@ -34,21 +38,17 @@ public:
     Point convertToUI(const Point& glPoint) const;
 
     // --- Scenes -------------------------------------------------------------------------------
-    void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);
-    void pushScene(Scene* scene);
+    // Requests for the next frame; the director holds the scene from the call on. A later request
+    // in the same frame replaces an earlier one (an end() request is never replaced).
+    void runWithScene(const RefPtr<Scene>& scene);
+    void replaceScene(const RefPtr<Scene>& scene);
+    void pushScene(const RefPtr<Scene>& scene);
     // Pops the running scene and uncovers the one below; ignored (and logged) when there is none.
     void popScene();
-    template <class T>
-    void runWithScene(const RefPtr<T>& s) { runWithScene(static_cast<Scene*>(s.get())); }
-    template <class T>
-    void replaceScene(const RefPtr<T>& s) { replaceScene(static_cast<Scene*>(s.get())); }
-    template <class T>
-    void pushScene(const RefPtr<T>& s) { pushScene(static_cast<Scene*>(s.get())); }
-    // The scene on screen (a transition while one runs).
+    // The scene on screen (a transition while one runs). Borrowed.
     Scene* getRunningScene() const;
     size_t getSceneStackSize() const { return stack_.size(); }
-    bool hasPendingSceneSwitch() const { return !pending_.empty(); }
+    bool hasPendingSceneSwitch() const { return pending_.kind != SwitchKind::None; }
     // Ends the engine at the next frame: scenes are released and the program's loop stops.
     void end();
     bool hasEnded() const { return ended_; }
@@ -82,8 +82,18 @@ public:
     void touchCancel(int id, const Point& pixels);
     void tap(const Point& pixels, int id = 0);
     // Esc or the device's back key: closes the keyboard if a text field is attached, else goes to
-    // the Back-enabled layers.
+    // the Back-enabled layers, the topmost panel's first, until one takes it.
     void keyBack();
+    // A key from the keyboard. While a text field is attached it goes to the field (Esc ends
+    // typing, Enter ends it through the field's delegate, Backspace deletes; typed text arrives
+    // separately through insertText). Otherwise Esc and the back key are Back, and every other key
+    // goes to the active panel (see KeyboardFocus). Ignored during a transition.
+    void keyDown(const KeyEvent& event);
+    void keyUp(const KeyEvent& event);
+    // The mouse pointer without a button held (window pixels, y up): hover shows the pressed look.
+    void pointerMoved(const Point& pixels);
+    // The pointer left the window: nothing stays hovered.
+    void pointerLeft();
     void insertText(const std::string& utf8);
     void deleteBackward();
 
@@ -94,6 +104,7 @@ public:
     ActionManager* getActionManager() { return &actions_; }
     TouchDispatcher* getTouchDispatcher() { return &touches_; }
     KeypadDispatcher* getKeypadDispatcher() { return &keys_; }
+    KeyboardFocus* getKeyboardFocus() { return &focus_; }
 
     // Hooks the program installs for the application's life cycle (the SDL loop calls them).
     void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
@@ -113,9 +124,10 @@ private:
         SwitchKind kind = SwitchKind::None;
         RefPtr<Scene> scene;
     };
-    void request(SwitchKind kind, Scene* scene);
+    void request(SwitchKind kind, const RefPtr<Scene>& scene);
     void applyPending();
     void apply(const Pending& p);
+    bool retargetTransition(Scene* incoming);
     void showOnTop(Scene* incoming, bool push);
     void completeTransitionNow();
     void endNow();
@@ -124,7 +136,7 @@ private:
     Size winSizeInPixels_{960, 640};
     float contentScale_ = 1;
     std::vector<RefPtr<Scene>> stack_;
-    std::vector<Pending> pending_;
+    Pending pending_;
     RefPtr<TransitionScene> finishing_;
     bool keepOutgoing_ = false; // the running transition was pushed, so its outgoing scene stays below
     bool ended_ = false;
@@ -139,6 +151,7 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     KeypadDispatcher keys_;
+    KeyboardFocus focus_;
     std::function<void()> onBackground_;
     std::function<void()> onForeground_;
 };

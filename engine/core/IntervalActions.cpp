@@ -79,12 +79,12 @@ void TintTo::update(float t) {
     if (target_) target_->setColor({lerp8(from_.r, to_.r, t), lerp8(from_.g, to_.g, t), lerp8(from_.b, to_.b, t)});
 }
 
-Animate::Animate(Animation* animation)
+Animate::Animate(const RefPtr<Animation>& animation)
     : ActionInterval(animation ? animation->getDuration() : 0), animation_(animation) {}
 
 Animate::~Animate() = default;
 
-RefPtr<Animate> Animate::create(float duration, Animation* animation) {
+RefPtr<Animate> Animate::create(float duration, const RefPtr<Animation>& animation) {
     RefPtr<Animate> a(new Animate(animation));
     a->duration_ = duration > 0 ? duration : 0;
     return a;

@@ -118,13 +118,12 @@ protected:
 // Shows the frames of an animation on a sprite, each for the animation's delay.
 class Animate : public ActionInterval {
 public:
-    explicit Animate(Animation* animation);
+    // The action holds the animation.
+    explicit Animate(const RefPtr<Animation>& animation);
     ~Animate() override;
-    static RefPtr<Animate> create(Animation* animation) { return RefPtr<Animate>(new Animate(animation)); }
-    static RefPtr<Animate> create(const RefPtr<Animation>& animation) { return create(animation.get()); }
+    static RefPtr<Animate> create(const RefPtr<Animation>& animation) { return RefPtr<Animate>(new Animate(animation)); }
     // Plays the frames over the given time instead of the animation's own delay.
-    static RefPtr<Animate> create(float duration, Animation* animation);
-    static RefPtr<Animate> create(float duration, const RefPtr<Animation>& a) { return create(duration, a.get()); }
+    static RefPtr<Animate> create(float duration, const RefPtr<Animation>& animation);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Animation* getAnimation() const;

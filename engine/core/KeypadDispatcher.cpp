@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/ModalLayer.h"
+
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate || isRegistered(delegate)) return;
     Entry e{delegate, RefPtr<Ref>(dynamic_cast<Ref*>(delegate))};
@@ -54,12 +56,23 @@ void KeypadDispatcher::applyPending() {
     toAdd_.clear();
 }
 
-void KeypadDispatcher::dispatchBack() {
-    if (!enabled_ || dispatching_) return;
+bool KeypadDispatcher::dispatchBack() {
+    if (!enabled_ || dispatching_) return false;
     dispatching_ = true;
-    auto snapshot = delegates_;
-    for (auto& e : snapshot)
-        if (e.delegate->acceptsKeys()) e.delegate->onKeyBack();
+    // Latest first, then a stable sort by panel depth (the topmost panel's delegates first).
+    std::vector<std::pair<int, Entry>> order;
+    for (auto it = delegates_.rbegin(); it != delegates_.rend(); ++it)
+        order.emplace_back(ModalLayer::panelDepthOf(dynamic_cast<Node*>(it->delegate)), *it);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    bool taken = false;
+    for (auto& [depth, e] : order) {
+        if (!e.delegate->acceptsKeys()) continue;
+        if (e.delegate->handleKeyBack()) {
+            taken = true;
+            break;
+        }
+    }
     dispatching_ = false;
     applyPending();
+    return taken;
 }

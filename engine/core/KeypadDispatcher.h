@@ -1,5 +1,7 @@
 #pragma once
-// The Back key (Esc on the desktop) goes to every registered delegate, in registration order.
+// The Back key (Esc on the desktop) goes to the registered delegates one by one until one takes it:
+// first those of the topmost open panel (ModalLayer), then those of the panels below it, then the
+// rest; within each group the latest registered first (an inner layer before the layer around it).
 // Registrations changed while the key is being delivered take effect after the delivery.
 #include <vector>
 
@@ -8,6 +10,12 @@
 class KeypadDelegate {
 public:
     virtual ~KeypadDelegate() = default;
+    // True when the delegate took the key, which then goes no further. By default it runs
+    // onKeyBack and takes the key.
+    virtual bool handleKeyBack() {
+        onKeyBack();
+        return true;
+    }
     virtual void onKeyBack() {}
     virtual bool acceptsKeys() const { return true; }
 };
@@ -19,8 +27,10 @@ public:
     void removeAllDelegates();
     bool isRegistered(const KeypadDelegate* delegate) const;
     void setDispatchEvents(bool on) { enabled_ = on; }
+    bool isDispatchingEvents() const { return enabled_; }
 
-    void dispatchBack();
+    // True when a delegate took the key.
+    bool dispatchBack();
 
 private:
     struct Entry {

@@ -46,6 +46,30 @@ void Layer::setKeypadEnabled(bool enabled) {
         keys->removeDelegate(this);
 }
 
+void Layer::bindKey(int key, std::function<void()> callback, unsigned modifiers, bool repeats) {
+    unbindKey(key, modifiers);
+    if (callback) keyBindings_.push_back(KeyBinding{key, modifiers, repeats, std::move(callback)});
+}
+
+void Layer::unbindKey(int key, unsigned modifiers) {
+    std::erase_if(keyBindings_, [&](const KeyBinding& b) { return b.key == key && b.modifiers == modifiers; });
+}
+
+bool Layer::runKeyBinding(const KeyEvent& event, bool exactShift) {
+    for (const auto& b : keyBindings_) {
+        if (b.key != event.key) continue;
+        unsigned mods = event.modifiers;
+        if (!exactShift && !(b.modifiers & KEYMOD_SHIFT)) mods &= ~static_cast<unsigned>(KEYMOD_SHIFT);
+        if (mods != b.modifiers) continue;
+        if (event.repeat && !b.repeats) return true;
+        KeepAlive keep(this);
+        auto cb = b.callback; // the call-back may rebind its key or close the layer
+        cb();
+        return true;
+    }
+    return false;
+}
+
 void Layer::onEnter() {
     // Registered before the children, so a layer is asked before the layers inside it at equal priority.
     if (touchEnabled_) registerTouch();

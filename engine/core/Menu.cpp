@@ -1,5 +1,7 @@
 #include "engine/core/Menu.h"
 
+#include "engine/core/Director.h"
+#include "engine/core/KeyboardFocus.h"
 #include "engine/core/Touch.h"
 
 RefPtr<Menu> Menu::create(std::initializer_list<RefPtr<MenuItem>> items) {
@@ -65,6 +67,7 @@ void Menu::onTouchEnded(Touch* touch) {
     item->unselected();
     if (over) {
         KeepAlive keep(this);
+        KeyboardFocus::focus(item.get(), false); // the next key starts here; a mouse user sees no focus
         item->activate();
     }
 }
@@ -76,7 +79,45 @@ void Menu::onTouchCancelled(Touch* touch) {
     touchId_ = -1;
 }
 
+std::vector<MenuItem*> Menu::focusableItems() const {
+    std::vector<MenuItem*> out;
+    for (MenuItem* i : items())
+        if (i->isEnabled() && i->isVisible()) out.push_back(i);
+    return out;
+}
+
+void Menu::setFocusedItem(MenuItem* item, bool shown) {
+    if (item && item->getParent() != this) return;
+    if (focused_ && focused_.get() != item) focused_->setFocused(false);
+    if (item) focused_ = item;
+    hasFocus_ = item != nullptr;
+    if (focused_) focused_->setFocused(hasFocus_, shown);
+}
+
+void Menu::dropFocus() { setFocusedItem(nullptr); }
+
+bool Menu::activateItem(MenuItem* item) {
+    if (!item || item->getParent() != this || !item->isEnabled() || !item->isVisibleOnScreen()) return false;
+    KeepAlive keepMenu(this);
+    RefPtr<MenuItem> keep(item);
+    item->activate();
+    return true;
+}
+
+void Menu::bindItemKey(int key, MenuItem* item, unsigned modifiers) {
+    RefPtr<MenuItem> held(item); // the row owns the binding, the binding the item; nothing owns the row
+    bindKey(
+        key,
+        [this, held] {
+            if (held->getParent() != this || !held->isEnabled() || !held->isVisibleOnScreen()) return;
+            KeyboardFocus::focus(held.get());
+            activateItem(held.get());
+        },
+        modifiers);
+}
+
 void Menu::onExit() {
+    for (MenuItem* i : items()) i->setHovered(false);
     if (pressed_) {
         pressed_->unselected();
         pressed_ = nullptr;

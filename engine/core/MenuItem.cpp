@@ -1,5 +1,6 @@
 #include "engine/core/MenuItem.h"
 
+#include "engine/core/Renderer.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/TextureCache.h"
 
@@ -12,14 +13,67 @@ void MenuItem::activate() {
     cb(this);
 }
 
+void MenuItem::selected() {
+    selected_ = true;
+    refreshLook();
+}
+
+void MenuItem::unselected() {
+    selected_ = false;
+    refreshLook();
+}
+
+void MenuItem::setHovered(bool hovered) {
+    hovered_ = hovered;
+    refreshLook();
+}
+
+void MenuItem::setFocused(bool focused, bool shown) {
+    focused_ = focused;
+    focusShown_ = shown;
+    refreshLook();
+}
+
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    refreshLook();
+}
+
+void MenuItem::refreshLook() {
+    bool on = isHighlighted();
+    if (on == shownHighlight_) return;
+    shownHighlight_ = on;
+    showHighlight(on);
+}
+
+void MenuItem::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {
+    Node::visit(ctx, parentToPixels, parentOpacity);
+    if (!visible_ || !focused_ || !focusShown_ || !enabled_ || (hasPressedLook() && !focusOutlineAlways_)) return;
+    // Two bands round the item's box: dark outside, light inside, so one of them always contrasts.
+    Rect box = (parentToPixels * nodeToParentTransform()).applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    auto band = [&](float inset, float width, const Color4B& c) {
+        float x0 = box.minX() - inset, y0 = box.minY() - inset, x1 = box.maxX() + inset, y1 = box.maxY() + inset;
+        auto bar = [&](float ax, float ay, float bx, float by) {
+            ctx.renderer->drawQuad(nullptr, Quad{{ax, ay, 0, 0, c}, {bx, ay, 0, 0, c}, {ax, by, 0, 0, c}, {bx, by, 0, 0, c}});
+        };
+        bar(x0, y0, x1, y0 + width);
+        bar(x0, y1 - width, x1, y1);
+        bar(x0, y0 + width, x0 + width, y1 - width);
+        bar(x1 - width, y0 + width, x1, y1 - width);
+    };
+    band(FOCUS_OUTLINE_DARK_PIXELS + FOCUS_OUTLINE_LIGHT_PIXELS, FOCUS_OUTLINE_DARK_PIXELS, Color4B{0, 0, 0, 255});
+    band(FOCUS_OUTLINE_LIGHT_PIXELS, FOCUS_OUTLINE_LIGHT_PIXELS, Color4B{255, 255, 255, 255});
+}
+
 // --- MenuItemSprite ---------------------------------------------------------------------------
 
 RefPtr<MenuItemSprite> MenuItemSprite::create(const RefPtr<Node>& normal, const RefPtr<Node>& pressed,
                                               const RefPtr<Node>& disabled, Callback cb) {
-    return RefPtr<MenuItemSprite>(new MenuItemSprite(normal.get(), pressed.get(), disabled.get(), std::move(cb)));
+    return RefPtr<MenuItemSprite>(new MenuItemSprite(normal, pressed, disabled, std::move(cb)));
 }
 
-MenuItemSprite::MenuItemSprite(Node* normal, Node* pressed, Node* disabled, Callback cb) {
+MenuItemSprite::MenuItemSprite(const RefPtr<Node>& normal, const RefPtr<Node>& pressed, const RefPtr<Node>& disabled,
+                               Callback cb) {
     callback_ = std::move(cb);
     replace(normal_, normal);
     replace(pressed_, pressed);
@@ -27,7 +81,7 @@ MenuItemSprite::MenuItemSprite(Node* normal, Node* pressed, Node* disabled, Call
     updateImages();
 }
 
-void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image) {
+void MenuItemSprite::replace(RefPtr<Node>& slot, const RefPtr<Node>& image) {
     if (slot == image) return;
     if (slot) removeChild(slot.get(), true);
     slot = image;
@@ -40,17 +94,17 @@ void MenuItemSprite::replace(RefPtr<Node>& slot, Node* image) {
     if (&slot == &normal_) setContentSize(image ? image->getContentSize() : Size{});
 }
 
-void MenuItemSprite::setNormalImage(Node* image) {
+void MenuItemSprite::setNormalImage(const RefPtr<Node>& image) {
     replace(normal_, image);
     updateImages();
 }
 
-void MenuItemSprite::setSelectedImage(Node* image) {
+void MenuItemSprite::setSelectedImage(const RefPtr<Node>& image) {
     replace(pressed_, image);
     updateImages();
 }
 
-void MenuItemSprite::setDisabledImage(Node* image) {
+void MenuItemSprite::setDisabledImage(const RefPtr<Node>& image) {
     replace(disabled_, image);
     updateImages();
 }
@@ -58,19 +112,9 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 void MenuItemSprite::updateImages() {
     Node* shown = normal_.get();
     if (!enabled_ && disabled_) shown = disabled_.get();
-    else if (enabled_ && selected_ && pressed_) shown = pressed_.get();
+    else if (isHighlighted() && pressed_) shown = pressed_.get();
     for (Node* n : {normal_.get(), pressed_.get(), disabled_.get()})
         if (n) n->setVisible(n == shown);
-}
-
-void MenuItemSprite::selected() {
-    MenuItem::selected();
-    updateImages();
-}
-
-void MenuItemSprite::unselected() {
-    MenuItem::unselected();
-    updateImages();
 }
 
 void MenuItemSprite::setEnabled(bool enabled) {
@@ -88,24 +132,23 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normal, const std
                                             const std::string& disabled, Callback cb) {
     auto make = [](const std::string& name) -> RefPtr<Sprite> {
         if (name.empty()) return nullptr;
-        return Sprite::createWithSpriteFrame(TextureCache::getInstance()->frameFor(name).get());
+        return Sprite::createWithSpriteFrame(TextureCache::getInstance()->frameFor(name));
     };
-    RefPtr<Sprite> n = make(normal), p = make(pressed), d = make(disabled);
-    return RefPtr<MenuItemImage>(new MenuItemImage(n.get(), p.get(), d.get(), std::move(cb)));
+    return RefPtr<MenuItemImage>(new MenuItemImage(make(normal), make(pressed), make(disabled), std::move(cb)));
 }
 
 // --- MenuItemLabel ----------------------------------------------------------------------------
 
-RefPtr<MenuItemLabel> MenuItemLabel::create(Label* label, Callback cb) {
+RefPtr<MenuItemLabel> MenuItemLabel::create(const RefPtr<Label>& label, Callback cb) {
     return RefPtr<MenuItemLabel>(new MenuItemLabel(label, std::move(cb)));
 }
 
-MenuItemLabel::MenuItemLabel(Label* label, Callback cb) {
+MenuItemLabel::MenuItemLabel(const RefPtr<Label>& label, Callback cb) {
     callback_ = std::move(cb);
     setLabel(label);
 }
 
-void MenuItemLabel::setLabel(Label* label) {
+void MenuItemLabel::setLabel(const RefPtr<Label>& label) {
     if (label_) removeChild(label_.get(), true);
     label_ = label;
     if (label) {
@@ -144,15 +187,13 @@ void MenuItemLabel::setEnabled(bool enabled) {
     if (label_) label_->setColor(enabled ? color_ : disabledColor_);
 }
 
-void MenuItemLabel::selected() {
-    if (!selected_) restScale_ = getScale();
-    MenuItem::selected();
-    setScale(restScale_ * PRESSED_ZOOM);
-}
-
-void MenuItemLabel::unselected() {
-    if (selected_) setScale(restScale_);
-    MenuItem::unselected();
+void MenuItemLabel::showHighlight(bool on) {
+    if (on) {
+        restScale_ = getScale();
+        setScale(restScale_ * PRESSED_ZOOM);
+    } else {
+        setScale(restScale_);
+    }
 }
 
 void MenuItemLabel::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {

@@ -51,15 +51,15 @@ void Node::setZOrder(int z) {
 
 // --- Tree -------------------------------------------------------------------------------------
 
-void Node::insertChild(Node* child, int z) {
+void Node::insertChild(const RefPtr<Node>& child, int z) {
     child->zOrder_ = z;
     child->arrival_ = ++g_arrival;
     auto it = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const RefPtr<Node>& n) { return zz < n->zOrder_; });
-    children_.insert(it, RefPtr<Node>(child));
+    children_.insert(it, child);
 }
 
-void Node::addChild(Node* child, int z, int tag) {
+void Node::addChild(const RefPtr<Node>& child, int z, int tag) {
     if (!child) {
         Log::print("Node::addChild: null child ignored");
         return;
@@ -160,10 +160,10 @@ void Node::cleanup() {
 
 // --- Actions ----------------------------------------------------------------------------------
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(const RefPtr<Action>& action) {
     if (!action) return nullptr;
     Director::getInstance()->getActionManager()->addAction(action, this, !running_);
-    return action;
+    return action.get();
 }
 
 void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }

@@ -75,15 +75,10 @@ public:
     uint8_t getOpacity() const { return opacity_; }
 
     // --- Tree -------------------------------------------------------------------------------
-    void addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1); }
-    void addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : -1); }
-    virtual void addChild(Node* child, int z, int tag);
-    template <class T>
-    void addChild(const RefPtr<T>& child) { addChild(static_cast<Node*>(child.get())); }
-    template <class T>
-    void addChild(const RefPtr<T>& child, int z) { addChild(static_cast<Node*>(child.get()), z); }
-    template <class T>
-    void addChild(const RefPtr<T>& child, int z, int tag) { addChild(static_cast<Node*>(child.get()), z, tag); }
+    // The parent owns its children from here on.
+    void addChild(const RefPtr<Node>& child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : -1); }
+    void addChild(const RefPtr<Node>& child, int z) { addChild(child, z, child ? child->tag_ : -1); }
+    virtual void addChild(const RefPtr<Node>& child, int z, int tag);
 
     Node* getParent() const { return parent_; }
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
@@ -110,12 +105,8 @@ public:
     bool isRunning() const { return running_; }
 
     // --- Actions ----------------------------------------------------------------------------
-    Action* runAction(Action* action);
-    template <class T>
-    T* runAction(const RefPtr<T>& action) {
-        runAction(static_cast<Action*>(action.get()));
-        return action.get();
-    }
+    // The action manager holds the action until it ends or is stopped; the result is borrowed.
+    Action* runAction(const RefPtr<Action>& action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -185,7 +176,7 @@ protected:
         std::memcpy(buf, &fn, sizeof(F));
         return std::string("member:") + std::string(buf, sizeof(F));
     }
-    void insertChild(Node* child, int z);
+    void insertChild(const RefPtr<Node>& child, int z);
 
     Point position_;
     Point anchorPoint_;

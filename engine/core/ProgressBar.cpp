@@ -4,14 +4,14 @@
 
 #include "engine/core/DrawQuad.h"
 
-RefPtr<ProgressBar> ProgressBar::create(Sprite* sprite) { return RefPtr<ProgressBar>(new ProgressBar(sprite)); }
+RefPtr<ProgressBar> ProgressBar::create(const RefPtr<Sprite>& sprite) { return RefPtr<ProgressBar>(new ProgressBar(sprite)); }
 
-ProgressBar::ProgressBar(Sprite* sprite) {
+ProgressBar::ProgressBar(const RefPtr<Sprite>& sprite) {
     setAnchorPoint({0.5f, 0.5f});
     setSprite(sprite);
 }
 
-void ProgressBar::setSprite(Sprite* sprite) {
+void ProgressBar::setSprite(const RefPtr<Sprite>& sprite) {
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size{});
     if (sprite) color_ = sprite->getColor();

@@ -5,15 +5,14 @@
 
 class ProgressBar : public Node {
 public:
-    static RefPtr<ProgressBar> create(Sprite* sprite);
-    template <class T>
-    static RefPtr<ProgressBar> create(const RefPtr<T>& sprite) { return create(static_cast<Sprite*>(sprite.get())); }
-    explicit ProgressBar(Sprite* sprite);
+    // The bar holds the sprite (it draws its picture; the sprite is not a child).
+    static RefPtr<ProgressBar> create(const RefPtr<Sprite>& sprite);
+    explicit ProgressBar(const RefPtr<Sprite>& sprite);
 
     void setPercentage(float percent);
     float getPercentage() const { return percent_; }
     Sprite* getSprite() const { return sprite_.get(); }
-    void setSprite(Sprite* sprite);
+    void setSprite(const RefPtr<Sprite>& sprite);
     void setColor(const Color3B& c) override;
 
     void draw(RenderContext& ctx, const Affine& toPixels, uint8_t displayedOpacity) override;

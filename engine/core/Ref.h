@@ -1,6 +1,7 @@
 #pragma once
 // Reference counting for engine objects. A new object starts with no owner (count 0); the first
 // RefPtr or parent that retains it becomes its owner, and the last release deletes it.
+#include <concepts>
 #include <cstddef>
 #include <utility>
 
@@ -24,6 +25,8 @@ private:
 template <class T>
 class RefPtr {
 public:
+    // Conversions follow the pointers': RefPtr<Sprite> becomes RefPtr<Node>, never the other way
+    // round and never between unrelated types.
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -32,8 +35,10 @@ public:
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     template <class U>
-    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
+        requires std::convertible_to<U*, T*>
+    RefPtr(const RefPtr<U>& o) : RefPtr(static_cast<T*>(o.get())) {}
     template <class U>
+        requires std::convertible_to<U*, T*>
     RefPtr(RefPtr<U>&& o) noexcept : p_(o.detach()) {}
     ~RefPtr() {
         if (p_) p_->release();
@@ -50,6 +55,20 @@ public:
             o.p_ = nullptr;
             if (old) old->release();
         }
+        return *this;
+    }
+    template <class U>
+        requires std::convertible_to<U*, T*>
+    RefPtr& operator=(const RefPtr<U>& o) {
+        reset(o.get());
+        return *this;
+    }
+    template <class U>
+        requires std::convertible_to<U*, T*>
+    RefPtr& operator=(RefPtr<U>&& o) noexcept {
+        T* old = p_;
+        p_ = o.detach();
+        if (old) old->release();
         return *this;
     }
     RefPtr& operator=(T* p) {
@@ -74,12 +93,15 @@ public:
         return p;
     }
 
-    T* get() const { return p_; }
+    // A borrowed pointer, valid while this RefPtr holds the object. Asking a temporary for it
+    // (Sprite::create(...).get()) would dangle at once, so that does not compile.
+    T* get() const& { return p_; }
+    T* get() const&& = delete;
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
     // Borrowing a raw pointer is fine from a held RefPtr; from a temporary it would dangle, so
-    // that conversion is refused at compile time.
+    // that conversion is refused at compile time too.
     operator T*() const& { return p_; }
     operator T*() const&& = delete;
 

@@ -107,3 +107,13 @@ size_t Scheduler::count() const {
         if (!e.dead) ++n;
     return n;
 }
+
+double Scheduler::secondsUntilNextDue() const {
+    double next = -1;
+    for (const auto& e : entries_) {
+        if (e.dead || e.paused) continue;
+        double left = std::max(0.0, static_cast<double>(e.interval) - e.elapsed);
+        if (next < 0 || left < next) next = left;
+    }
+    return next;
+}

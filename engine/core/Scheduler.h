@@ -24,6 +24,9 @@ public:
     void update(float dt);
     void clear();
     size_t count() const;
+    // Seconds until the next call-back that is not paused is due: 0 for one that runs every frame,
+    // a negative value when none is scheduled. Lets an idle program sleep until then.
+    double secondsUntilNextDue() const;
 
 private:
     struct Entry {

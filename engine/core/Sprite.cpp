@@ -18,19 +18,19 @@ RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+RefPtr<Sprite> Sprite::createWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
     RefPtr<Sprite> s(new Sprite());
     s->setDisplayFrame(frame);
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
+RefPtr<Sprite> Sprite::createWithTexture(const RefPtr<Texture2D>& texture) {
     RefPtr<Sprite> s(new Sprite());
     if (texture) s->setDisplayFrame(SpriteFrame::create(texture));
     return s;
 }
 
-void Sprite::setDisplayFrame(SpriteFrame* frame) {
+void Sprite::setDisplayFrame(const RefPtr<SpriteFrame>& frame) {
     frame_ = frame;
     setContentSize(frame ? frame->getOriginalSize() : Size{});
 }

@@ -13,15 +13,13 @@ public:
     static RefPtr<Sprite> create(const std::string& pictureName);
     // A frame of a loaded sheet ("clavija_verde.png" of "pins.plist").
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
-    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
-    static RefPtr<Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame) { return createWithSpriteFrame(frame.get()); }
+    // The sprite holds its frame (and the frame its texture).
+    static RefPtr<Sprite> createWithSpriteFrame(const RefPtr<SpriteFrame>& frame);
     // One texture pixel per window pixel.
-    static RefPtr<Sprite> createWithTexture(Texture2D* texture);
-    static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture) { return createWithTexture(texture.get()); }
+    static RefPtr<Sprite> createWithTexture(const RefPtr<Texture2D>& texture);
     Sprite();
 
-    void setDisplayFrame(SpriteFrame* frame);
-    void setDisplayFrame(const RefPtr<SpriteFrame>& frame) { setDisplayFrame(frame.get()); }
+    void setDisplayFrame(const RefPtr<SpriteFrame>& frame);
     SpriteFrame* displayFrame() const { return frame_.get(); }
     bool isFrameDisplayed(const SpriteFrame* frame) const { return frame_.get() == frame; }
     Texture2D* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }

@@ -2,10 +2,10 @@
 
 #include "engine/core/Director.h"
 
-SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rectInPixels, const Size& designSize, std::string name)
+SpriteFrame::SpriteFrame(const RefPtr<Texture2D>& texture, const Rect& rectInPixels, const Size& designSize, std::string name)
     : texture_(texture), rect_(rectInPixels), designSize_(designSize), name_(std::move(name)) {}
 
-RefPtr<SpriteFrame> SpriteFrame::create(Texture2D* texture, const Size& designSize, std::string name) {
+RefPtr<SpriteFrame> SpriteFrame::create(const RefPtr<Texture2D>& texture, const Size& designSize, std::string name) {
     Rect r(0, 0, texture ? static_cast<float>(texture->pixelsWide()) : 0,
            texture ? static_cast<float>(texture->pixelsHigh()) : 0);
     return RefPtr<SpriteFrame>(new SpriteFrame(texture, r, designSize, std::move(name)));

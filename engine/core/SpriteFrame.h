@@ -10,8 +10,8 @@
 class SpriteFrame : public Ref {
 public:
     // designSize <= 0 means: one texture pixel per screen pixel.
-    SpriteFrame(Texture2D* texture, const Rect& rectInPixels, const Size& designSize, std::string name = {});
-    static RefPtr<SpriteFrame> create(Texture2D* texture, const Size& designSize = {}, std::string name = {});
+    SpriteFrame(const RefPtr<Texture2D>& texture, const Rect& rectInPixels, const Size& designSize, std::string name = {});
+    static RefPtr<SpriteFrame> create(const RefPtr<Texture2D>& texture, const Size& designSize = {}, std::string name = {});
 
     Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRectInPixels() const { return rect_; }

@@ -2,7 +2,8 @@
 // Targeted touch dispatch. Handlers are asked in priority order (lower first; ties in registration
 // order) whether they claim a touch when it begins. A claiming handler receives that touch's moves,
 // end and cancel; a swallowing claimer keeps it from every handler after it. Registrations changed
-// while a touch is being dispatched take effect after that dispatch.
+// while a touch is being dispatched take effect after that dispatch. An open modal panel
+// (ModalLayer) registers below every other priority and hands touches on to its own layers.
 #include <map>
 #include <memory>
 #include <set>

@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Renderer.h"
 
-TransitionScene::TransitionScene(float duration, Scene* inScene) : in_(inScene), duration_(duration > 0 ? duration : 0) {}
+TransitionScene::TransitionScene(float duration, const RefPtr<Scene>& inScene) : in_(inScene), duration_(duration > 0 ? duration : 0) {}
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
@@ -28,6 +28,17 @@ void TransitionScene::update(float dt) {
         finished_ = true;
         Director::getInstance()->finishTransition(this);
     }
+}
+
+void TransitionScene::setInScene(const RefPtr<Scene>& in) {
+    if (!in || in == in_) return;
+    RefPtr<Scene> old = in_;
+    in_ = in;
+    if (old && old != out_) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+    }
+    if (isRunning() && !in_->isRunning()) in_->onEnter();
 }
 
 void TransitionScene::dropScenes() {

@@ -6,7 +6,8 @@
 
 class TransitionScene : public Scene {
 public:
-    TransitionScene(float duration, Scene* inScene);
+    // The transition holds the incoming scene.
+    TransitionScene(float duration, const RefPtr<Scene>& inScene);
     bool isTransition() const override { return true; }
 
     Scene* getInScene() const { return in_.get(); }
@@ -15,7 +16,10 @@ public:
     double getElapsed() const { return elapsed_; }
 
     // Called by the director when the transition takes the outgoing scene's place.
-    void setOutScene(Scene* out) { out_ = out; }
+    void setOutScene(const RefPtr<Scene>& out) { out_ = out; }
+    // A new destination while the transition runs: the old incoming scene leaves (and is cleaned
+    // up), the new one enters at once; the timing goes on unchanged. The transition holds it.
+    void setInScene(const RefPtr<Scene>& in);
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
@@ -34,13 +38,10 @@ protected:
 // the second.
 class TransitionFade : public TransitionScene {
 public:
-    TransitionFade(float duration, Scene* inScene, const Color3B& color) : TransitionScene(duration, inScene), fadeColor_(color) {}
-    static RefPtr<TransitionFade> create(float duration, Scene* inScene, const Color3B& color = Colors::BLACK) {
+    TransitionFade(float duration, const RefPtr<Scene>& inScene, const Color3B& color)
+        : TransitionScene(duration, inScene), fadeColor_(color) {}
+    static RefPtr<TransitionFade> create(float duration, const RefPtr<Scene>& inScene, const Color3B& color = Colors::BLACK) {
         return RefPtr<TransitionFade>(new TransitionFade(duration, inScene, color));
-    }
-    template <class T>
-    static RefPtr<TransitionFade> create(float duration, const RefPtr<T>& inScene, const Color3B& color = Colors::BLACK) {
-        return create(duration, static_cast<Scene*>(inScene.get()), color);
     }
 
     void visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) override;

@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Director.h"
@@ -44,6 +45,42 @@ bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out
     return true;
 }
 
+int engineKeyFor(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::ENTER;
+    case SDLK_TAB: return Key::TAB;
+    case SDLK_ESCAPE: return Key::ESCAPE;
+    case SDLK_AC_BACK: return Key::BACK;
+    case SDLK_BACKSPACE: return Key::BACKSPACE;
+    case SDLK_SPACE: return Key::SPACE;
+    case SDLK_LEFT: return Key::LEFT;
+    case SDLK_RIGHT: return Key::RIGHT;
+    case SDLK_UP: return Key::UP;
+    case SDLK_DOWN: return Key::DOWN;
+    case SDLK_HOME: return Key::HOME;
+    case SDLK_END: return Key::END;
+    case SDLK_PAGEUP: return Key::PAGE_UP;
+    case SDLK_PAGEDOWN: return Key::PAGE_DOWN;
+    case SDLK_KP_PLUS: return '+';
+    case SDLK_KP_MINUS: return '-';
+    default: break;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return Key::F1 + static_cast<int>(k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return '1' + static_cast<int>(k - SDLK_KP_1);
+    if (k == SDLK_KP_0) return '0';
+    if (k > ' ' && k < 0x7F) return (k >= 'A' && k <= 'Z') ? k - 'A' + 'a' : static_cast<int>(k);
+    return Key::UNKNOWN;
+}
+
+unsigned engineModifiersFor(Uint16 m) {
+    unsigned out = KEYMOD_NONE;
+    if (m & KMOD_SHIFT) out |= KEYMOD_SHIFT;
+    if (m & KMOD_CTRL) out |= KEYMOD_CTRL;
+    if (m & KMOD_ALT) out |= KEYMOD_ALT;
+    return out;
+}
+
 SdlApp::~SdlApp() { shutdown(); }
 
 bool SdlApp::init(const WindowOptions& options) {
@@ -52,7 +89,7 @@ bool SdlApp::init(const WindowOptions& options) {
         return false;
     }
     sdlStarted_ = true;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
@@ -84,6 +121,7 @@ bool SdlApp::init(const WindowOptions& options) {
     Director* d = Director::getInstance();
     d->setFrameSize(pixelWidth_, pixelHeight_);
     d->setContentScaleFactor(scale_);
+    shown_ = {0, 0, pixelWidth_, pixelHeight_};
     d->setRenderer(renderer_.get());
     // SDL turns text input on at start; the keyboard belongs to text fields only.
     SDL_StopTextInput();
@@ -97,7 +135,66 @@ bool SdlApp::init(const WindowOptions& options) {
 }
 
 Point SdlApp::toPixels(int windowX, int windowY) const {
-    return {static_cast<float>(windowX) * scale_, static_cast<float>(pixelHeight_) - static_cast<float>(windowY) * scale_};
+    return toPixels(static_cast<float>(windowX), static_cast<float>(windowY));
+}
+
+Point SdlApp::toPixels(float windowX, float windowY) const {
+    if (!letterboxed_ || shown_.w <= 0 || shown_.h <= 0)
+        return {windowX * scale_, static_cast<float>(pixelHeight_) - windowY * scale_};
+    float x = (windowX * windowToDrawable_ - static_cast<float>(shown_.x)) * static_cast<float>(pixelWidth_) / static_cast<float>(shown_.w);
+    float y = (windowY * windowToDrawable_ - static_cast<float>(shown_.y)) * static_cast<float>(pixelHeight_) / static_cast<float>(shown_.h);
+    return {x, static_cast<float>(pixelHeight_) - y};
+}
+
+void SdlApp::updateLetterbox() {
+    if (!window_ || !sdl_) return;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &dw, &dh);
+    windowToDrawable_ = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    letterboxed_ = dw != pixelWidth_ || dh != pixelHeight_;
+    if (!letterboxed_ || dw <= 0 || dh <= 0) {
+        letterboxed_ = false;
+        shown_ = {0, 0, pixelWidth_, pixelHeight_};
+        return;
+    }
+    double s = std::min(static_cast<double>(dw) / pixelWidth_, static_cast<double>(dh) / pixelHeight_);
+    int w = std::max(1, static_cast<int>(pixelWidth_ * s + 0.5)), h = std::max(1, static_cast<int>(pixelHeight_ * s + 0.5));
+    shown_ = {(dw - w) / 2, (dh - h) / 2, w, h};
+}
+
+void SdlApp::beginFrame() {
+    if (!letterboxed_) return;
+    if (!frame_) {
+        frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelWidth_, pixelHeight_);
+        if (!frame_) {
+            Log::print("No texture to letterbox the frame into (%s); drawing unscaled", SDL_GetError());
+            letterboxed_ = false;
+            return;
+        }
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(sdl_, frame_);
+}
+
+void SdlApp::present() {
+    if (letterboxed_ && frame_) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        SDL_RenderCopy(sdl_, frame_, nullptr, &shown_);
+    }
+    SDL_RenderPresent(sdl_);
+}
+
+void SdlApp::reloadTextures() {
+    if (renderer_) renderer_->dropUploads();
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    updateLetterbox();
 }
 
 int SdlApp::touchIdFor(SDL_FingerID finger) {
@@ -124,8 +221,11 @@ void SdlApp::handleEvent(const SDL_Event& e) {
         d->touchDown(MOUSE_TOUCH_ID, toPixels(e.button.x, e.button.y));
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        d->touchMove(MOUSE_TOUCH_ID, toPixels(e.motion.x, e.motion.y));
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (mouseDown_)
+            d->touchMove(MOUSE_TOUCH_ID, toPixels(e.motion.x, e.motion.y));
+        else
+            d->pointerMoved(toPixels(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
@@ -135,7 +235,9 @@ void SdlApp::handleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        Point p{e.tfinger.x * static_cast<float>(pixelWidth_), (1.0f - e.tfinger.y) * static_cast<float>(pixelHeight_)};
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Point p = toPixels(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
         int id = touchIdFor(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) d->touchDown(id, p);
         if (e.type == SDL_FINGERMOTION) d->touchMove(id, p);
@@ -145,11 +247,14 @@ void SdlApp::handleEvent(const SDL_Event& e) {
         }
         break;
     }
-    case SDL_KEYDOWN: {
-        SDL_Keycode k = e.key.keysym.sym;
-        if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) d->keyBack();
-        if (k == SDLK_BACKSPACE) d->deleteBackward();
-        if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) d->insertText("\n");
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyEvent key{engineKeyFor(e.key.keysym.sym), engineModifiersFor(e.key.keysym.mod), e.key.repeat != 0};
+        if (key.key == Key::UNKNOWN) break;
+        if (e.type == SDL_KEYDOWN)
+            d->keyDown(key);
+        else
+            d->keyUp(key);
         break;
     }
     case SDL_TEXTINPUT: d->insertText(e.text.text); break;
@@ -177,6 +282,13 @@ void SdlApp::handleEvent(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
             mouseDown_ = false;
             d->getTouchDispatcher()->cancelAll();
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            updateLetterbox();
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            // Nothing stays pressed or hovered once the pointer is gone.
+            if (mouseDown_) d->touchCancel(MOUSE_TOUCH_ID, {});
+            mouseDown_ = false;
+            d->pointerLeft();
         }
         break;
     default: break;
@@ -204,8 +316,9 @@ void SdlApp::run() {
         double dt = static_cast<double>(start - last) / freq;
         last = start;
         if (dt > 0.25) dt = 0.25; // after a stall, do not jump the animations
+        beginFrame();
         d->tick(static_cast<float>(dt));
-        SDL_RenderPresent(sdl_);
+        present();
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
         double left = d->getAnimationInterval() - spent;
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
@@ -224,6 +337,8 @@ void SdlApp::shutdown() {
     if (text_ && textRasterizer() == text_.get()) setTextRasterizer(nullptr);
     renderer_.reset();
     text_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     sdl_ = nullptr;

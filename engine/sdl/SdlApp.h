@@ -1,9 +1,10 @@
 #pragma once
 // The desktop program's window and frame loop: a window (1280 x 720 by default, --windowed WxH or
 // --fullscreen), an accelerated renderer or the software one, the content scale factor from the
-// drawable size, mouse and fingers as touches, Esc and the back key as the Back key, text input for
-// text fields, minimise and restore as the background and foreground hooks, and frames paced to the
-// director's interval without busy waiting.
+// drawable size, mouse and fingers as touches, the pointer's motion without a button as hover (its
+// leaving the window ends hover and any press), keys as the engine's key events (Esc and the back
+// key are Back), text input for text fields, minimise and restore as the background and foreground
+// hooks, and frames paced to the director's interval without busy waiting.
 #include <SDL.h>
 
 #include <map>
@@ -21,6 +22,12 @@ struct WindowOptions {
     bool software = false; // force the software renderer
     std::string title = "Brivanta";
 };
+
+#include "engine/core/KeyEvent.h"
+
+// The engine's key for an SDL key (Key::UNKNOWN for keys the engine does not use) and modifiers.
+int engineKeyFor(SDL_Keycode key);
+unsigned engineModifiersFor(Uint16 sdlModifiers);
 
 // Reads --windowed WxH, --fullscreen and --software; other arguments are left alone. False with a
 // message for a malformed or absurd size.
@@ -46,8 +53,24 @@ public:
     SdlRenderer* renderer() const { return renderer_.get(); }
     bool isAccelerated() const { return accelerated_; }
 
-private:
+    // The director's frame keeps the size it had when the window opened. When the window's drawable
+    // size differs later (resized, full screen), frames are drawn into a texture of the frame's size
+    // and shown scaled to fit, letterboxed, and the pointer is mapped back into the frame.
+    // handleEvent calls updateLetterbox on size changes; call beginFrame before the director draws
+    // and present after.
+    void updateLetterbox();
+    void beginFrame();
+    void present();
+    bool isLetterboxed() const { return letterboxed_; }
+    // Where the frame is shown on the drawable, in drawable pixels (origin top left).
+    SDL_Rect shownRect() const { return shown_; }
+    // The renderer lost its textures: every texture is uploaded again when next drawn.
+    void reloadTextures();
+    // Window coordinates (origin top left) to the frame's pixels (origin lower left).
     Point toPixels(int windowX, int windowY) const;
+    Point toPixels(float windowX, float windowY) const;
+
+private:
     int touchIdFor(SDL_FingerID finger);
     void shutdown();
 
@@ -60,7 +83,11 @@ private:
     bool minimized_ = false;
     bool mouseDown_ = false;
     float scale_ = 1;
-    int pixelWidth_ = 0, pixelHeight_ = 0;
+    int pixelWidth_ = 0, pixelHeight_ = 0; // the frame: the drawable size when the window opened
+    SDL_Texture* frame_ = nullptr;         // the frame while letterboxed
+    bool letterboxed_ = false;
+    SDL_Rect shown_{0, 0, 0, 0};
+    float windowToDrawable_ = 1;
     std::map<SDL_FingerID, int> fingers_;
     bool sdlStarted_ = false;
 };

@@ -21,11 +21,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer
     if (probe) SDL_DestroyTexture(probe);
 }
 
-SdlRenderer::~SdlRenderer() {
+SdlRenderer::~SdlRenderer() { dropUploads(); }
+
+void SdlRenderer::dropUploads() {
     for (auto& [id, t] : uploads_)
         if (t) SDL_DestroyTexture(t);
     for (auto& v : variants_)
         if (v.texture) SDL_DestroyTexture(v.texture);
+    uploads_.clear();
+    variants_.clear();
+    variantBytes_ = 0;
 }
 
 void SdlRenderer::textureReleased(uint64_t id) {

@@ -30,6 +30,9 @@ public:
     // software renderer has none, so its uploads are converted to straight alpha.
     bool premultiplied() const { return premultiplied_; }
     size_t uploadedCount() const { return uploads_.size() + variants_.size(); }
+    // Forgets every texture it uploaded (the device lost them); each is uploaded again from the
+    // core's pixels when next drawn.
+    void dropUploads();
 
 private:
     SDL_Texture* upload(const Texture2D* texture);

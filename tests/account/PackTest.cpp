@@ -56,7 +56,8 @@ TEST(PackTable, SpritesOnlyForImagesThePackHas) {
     EXPECT_FALSE(Pack(0).getSSprite()); // pack 0 has a single image
     RefPtr<Sprite> selected = Pack(7).getSSprite();
     ASSERT_TRUE(selected);
-    EXPECT_NE(selected.get(), Pack(7).getSSprite().get()); // a new sprite each time
+    RefPtr<Sprite> again = Pack(7).getSSprite();
+    EXPECT_NE(selected.get(), again.get()); // a new sprite each time
     EXPECT_FALSE(Pack(11).getNSprite());
     Log::setQuiet(false);
 }

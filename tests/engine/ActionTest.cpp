@@ -100,7 +100,7 @@ TEST_F(ActionTiming, TimedActionsReachTheirEndStateExactly) {
         RefPtr<Node> n = Node::create();
         n->setPosition(10, 10);
         scene->addChild(n);
-        n->runAction(c.make().get());
+        n->runAction(c.make());
         tick(61);
         c.check(n.get());
         EXPECT_EQ(n->numberOfRunningActions(), 0u);
@@ -145,7 +145,7 @@ TEST_F(ActionTiming, CallbackThatRemovesItsNodeIsSafe) {
 TEST_F(ActionTiming, DerivedPixelMoveWorksAtAnyContentScale) {
     director()->setContentScaleFactor(2);
     node->setPositionInPixels({100, 100});
-    node->runAction(RefPtr<Action>(new PixelMoveTo(0.5f, {300, 200})).get());
+    node->runAction(RefPtr<Action>(new PixelMoveTo(0.5f, {300, 200})));
     tick(15);
     EXPECT_NEAR(node->getPositionInPixels().x, 200, 1e-3);
     tick(15);

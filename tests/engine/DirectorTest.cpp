@@ -132,17 +132,52 @@ TEST_F(DirectorTest, FadeThroughBlackTakesHalfASecondWithInputOff) {
     director()->setRenderer(nullptr);
 }
 
-TEST_F(DirectorTest, ASwitchDuringAFadeCompletesTheFadeFirst) {
+TEST_F(DirectorTest, TheLastRequestOfAFrameWins) {
+    director()->runWithScene(make("a"));
+    tick();
+    log.clear();
+    // A double press: two replacements (plain or faded) before the next frame.
+    director()->replaceScene(make("b"));
+    director()->replaceScene(make("c"));
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"b:destroyed", "a:exit", "c:enter", "a:destroyed"}));
+    log.clear();
+    director()->pushScene(TransitionFade::create(0.5f, make("d")));
+    director()->pushScene(TransitionFade::create(0.5f, make("e")));
+    tick(31);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "d:enter"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "e:enter"), 1);
+    EXPECT_EQ(director()->getSceneStackSize(), 2u) << "one push, not two";
+    // end() is not undone by a later request.
+    director()->end();
+    director()->replaceScene(make("f"));
+    tick();
+    EXPECT_TRUE(director()->hasEnded());
+}
+
+TEST_F(DirectorTest, ARequestDuringAFadeReplacesItsTarget) {
     director()->runWithScene(make("a"));
     tick();
     auto b = make("b");
     director()->replaceScene(TransitionFade::create(0.5f, b));
     tick(5);
-    director()->replaceScene(make("c"));
+    Scene* fade = director()->getRunningScene();
+    ASSERT_TRUE(fade->isTransition());
+    auto c = make("c");
+    director()->replaceScene(TransitionFade::create(0.5f, c));
     tick();
+    EXPECT_EQ(director()->getRunningScene(), fade) << "the same fade goes on";
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_TRUE(c->isRunning());
     EXPECT_EQ(std::count(log.begin(), log.end(), "b:exit"), 1);
-    EXPECT_EQ(director()->getRunningScene()->isTransition(), false);
+    tick(24);
+    EXPECT_TRUE(director()->getRunningScene()->isTransition());
+    tick(); // the fade keeps its own 0.5 s: 30 frames after the one that started it
+    EXPECT_EQ(director()->getRunningScene(), c.get());
     EXPECT_EQ(director()->getSceneStackSize(), 1u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "c:enter"), 1) << "entered once";
+    b = nullptr;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b:destroyed"), 1);
 }
 
 TEST_F(DirectorTest, EndReleasesEverythingAndStopsTicking) {

@@ -114,8 +114,6 @@ TEST_F(NodeTest, EnterAndExitRecurseAndRemovalReleases) {
     EXPECT_FALSE(child->isRunning());
     EXPECT_EQ(parent->getParent(), nullptr);
 
-    Node* raw = Node::create().get(); // never owned: only a scene can keep it
-    (void)raw;
     auto tagged = Node::create();
     scene->addChild(tagged, 3, 42);
     EXPECT_EQ(scene->getChildByTag(42), tagged.get());

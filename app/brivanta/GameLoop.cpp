@@ -1,0 +1,152 @@
+#include "app/brivanta/GameLoop.h"
+
+#include "engine/core/Director.h"
+#include "engine/platform/Log.h"
+#include "engine/sdl/SdlApp.h"
+#include "foundation/AppLifecycle.h"
+#include "foundation/FrameClock.h"
+#include "screens/menus/GenericText.h"
+
+namespace {
+// Waits while idle are bounded, so a missed wake-up costs at most this.
+constexpr int IDLE_WAIT_MS = 1000;
+constexpr int BACKGROUND_WAIT_MS = 1000;
+// Ticks caught up after a slow frame; the rest of a stall is dropped.
+constexpr int MAX_CATCH_UP = 4;
+} // namespace
+
+bool GameLoop::idle() const {
+    Director* d = Director::getInstance();
+    return !d->hasPendingSceneSwitch() && !d->getActionManager()->hasRunningActions() &&
+           d->getScheduler()->secondsUntilNextDue() < 0;
+}
+
+void GameLoop::tickOnce(bool draw) {
+    Director* d = Director::getInstance();
+    if (draw) app_.beginFrame();
+    Renderer* keep = d->getRenderer();
+    if (!draw) d->setRenderer(nullptr); // a catch-up tick: the frame after it is the one shown
+    d->tick(FrameClock::TICK_SECONDS);
+    if (!draw) d->setRenderer(keep);
+    ++ticks_;
+    if (draw && !d->hasEnded()) {
+        app_.present();
+        ++drawn_;
+        dirty_ = false;
+    }
+}
+
+void GameLoop::toggleFullscreen() {
+    SDL_Window* w = app_.window();
+    bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::print("Full screen could not be switched: %s", SDL_GetError());
+    app_.updateLetterbox();
+    dirty_ = true;
+}
+
+void GameLoop::handleEvent(const SDL_Event& e) {
+    AppLifecycle* life = AppLifecycle::getInstance();
+    switch (e.type) {
+    case SDL_QUIT: life->windowClosed(); return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        life->renderTargetsLost();
+        dirty_ = true;
+        return;
+    case SDL_MOUSEWHEEL:
+        if (GenericText* panel = GenericText::topmost()) {
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            panel->scrollWheel(y);
+            dirty_ = true;
+        }
+        return;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11) {
+            if (!e.key.repeat) toggleFullscreen();
+            return;
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: life->windowClosed(); return;
+        case SDL_WINDOWEVENT_HIDDEN: life->enterBackground(); return;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            app_.handleEvent(e);
+            life->enterForeground();
+            dirty_ = true;
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            app_.handleEvent(e);
+            life->focusLost();
+            dirty_ = true;
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: dirty_ = true; break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    app_.handleEvent(e); // touches, keys, text, minimise (the director's background hook)
+    dirty_ = true;
+}
+
+void GameLoop::firstFrameShown() {
+    if (!afterFirstFrame_) return;
+    auto fn = std::move(afterFirstFrame_);
+    afterFirstFrame_ = nullptr;
+    fn();
+}
+
+void GameLoop::run(bool exitAfterFirstFrame) {
+    Director* d = Director::getInstance();
+    FixedStep step(SDL_GetPerformanceFrequency());
+    step.restart(SDL_GetPerformanceCounter());
+    bool wasIdle = false;
+    SDL_Event e;
+    while (!d->hasEnded()) {
+        if (!d->isAnimating()) {
+            // In the background: no clock, no frames; wait for the window to come back.
+            if (SDL_WaitEventTimeout(&e, BACKGROUND_WAIT_MS)) handleEvent(e);
+            while (SDL_PollEvent(&e)) handleEvent(e);
+            step.restart(SDL_GetPerformanceCounter());
+            continue;
+        }
+        if (idle() && !dirty_) {
+            // Nothing moves: sleep until something happens. The time asleep is not caught up, as
+            // nothing was waiting for it.
+            wasIdle = true;
+            if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) handleEvent(e);
+            while (SDL_PollEvent(&e)) handleEvent(e);
+            continue;
+        }
+        if (wasIdle) {
+            // Leaving idle: the first tick comes at once, then every 1/60 s.
+            wasIdle = false;
+            step.restart(SDL_GetPerformanceCounter());
+            tickOnce(true);
+            if (drawn_ == 1) {
+                if (exitAfterFirstFrame) return;
+                firstFrameShown();
+            }
+            continue;
+        }
+        int due = step.advance(SDL_GetPerformanceCounter(), MAX_CATCH_UP);
+        if (due == 0) {
+            uint64_t wait = step.untilNextTick(SDL_GetPerformanceCounter());
+            int ms = static_cast<int>(wait * 1000 / SDL_GetPerformanceFrequency());
+            if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) handleEvent(e);
+            while (SDL_PollEvent(&e)) handleEvent(e);
+            continue;
+        }
+        const uint64_t before = drawn_;
+        for (int i = 0; i < due && !d->hasEnded(); ++i) tickOnce(i == due - 1);
+        if (before == 0 && drawn_ > 0) {
+            if (exitAfterFirstFrame) return;
+            firstFrameShown();
+        }
+    }
+}

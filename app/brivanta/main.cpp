@@ -1,0 +1,156 @@
+// brivanta: the game in a window. Reads the command line, opens a window that fits the desktop,
+// installs the pictures, the sound and the lifecycle, and shows the first screen: the splash when
+// the menus exist, else a new one-player game against "Culto" with the base questions.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/brivanta/GameLoop.h"
+#include "app/support/CommandLine.h"
+#include "app/support/GameRuntime.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+#include "engine/sdl/SdlApp.h"
+#include "foundation/AppLifecycle.h"
+#include "foundation/GameSetup.h"
+#include "foundation/SceneManager.h"
+#include "questions/PacksInPlay.h"
+
+#ifndef BRIVANTA_VERSION
+#define BRIVANTA_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* PROGRAM = "brivanta";
+
+// The desktop's usable area (without panels), or its full size, or nothing. SDL's video stays
+// initialised for the window.
+void desktopSize(int& w, int& h) {
+    w = h = 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
+        w = r.w;
+        h = r.h;
+    } else if (SDL_DisplayMode m{}; SDL_GetDesktopDisplayMode(0, &m) == 0) {
+        w = m.w;
+        h = m.h;
+    }
+}
+
+// Until the menus exist the program starts a one-player game.
+bool startsWithTheGame() { return !SceneManager::hasScreen(Common::SCENE_LANDSCAPE_SPLASH); }
+
+// The first screen: the normal path once the splash exists; until then a one-player game against
+// Culto with the base questions (loaded by the warm-up).
+bool launch() {
+    AppLifecycle* life = AppLifecycle::getInstance();
+    if (!startsWithTheGame()) return life->launch(Common::SCENE_LANDSCAPE_SPLASH);
+    if (!SceneManager::hasScreen(Common::SCENE_GAME)) {
+        std::fprintf(stderr, "%s: this build has no screens to show (none is registered)\n", PROGRAM);
+        return false;
+    }
+    Log::print("No menus yet: starting a one-player game against Culto with the base questions");
+    GameSetup::setOnePlayerGame("JUGADOR 1", Common::GAME_LEVEL_CULTO);
+    GameRuntime::startMusic();
+    return life->launch(Common::SCENE_GAME);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    GameOptions opt;
+    CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), opt);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, parsed.error.c_str(), PROGRAM);
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(usageText(PROGRAM).c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("%s %s\n", PROGRAM, BRIVANTA_VERSION);
+        return 0;
+    }
+    if (!opt.assetsDir.empty()) Files::setPackageDir(opt.assetsDir);
+    if (!opt.dataDir.empty()) Files::setWritableDir(opt.dataDir);
+    if (!std::filesystem::is_directory(Files::packageDir() + "/art")) {
+        std::fprintf(stderr, "%s: no game files in %s (build the assets, or pass --assets DIR)\n", PROGRAM,
+                     Files::packageDir().c_str());
+        return 1;
+    }
+
+    WindowOptions window;
+    window.fullscreen = opt.fullscreen;
+    window.software = opt.software;
+    int desktopW = 0, desktopH = 0;
+    if (opt.width <= 0 || opt.fullscreen) desktopSize(desktopW, desktopH);
+    if (opt.width > 0) {
+        window.width = opt.width;
+        window.height = opt.height;
+    } else {
+        defaultWindowSize(desktopW, desktopH, window.width, window.height);
+    }
+    // The drawable the first frame is expected to have (full screen covers the desktop).
+    const bool coversDesktop = opt.fullscreen && desktopW > 0;
+    const float expectedW = static_cast<float>(coversDesktop ? desktopW : window.width);
+    const float expectedH = static_cast<float>(coversDesktop ? desktopH : window.height);
+
+    int status = 0;
+    {
+        // While the window opens, the first screen's pictures are drawn at the scale the window is
+        // expected to have (a HiDPI screen draws them again at its own), and the questions load.
+        GameRuntime runtime;
+        const bool game = startsWithTheGame();
+        runtime.startWarmUp(game ? "game" : "splash", std::min(expectedW / 960.0f, expectedH / 640.0f), [game] {
+            if (game) Common::loadRecordedPacks({});
+        });
+        SdlApp app;
+        if (!app.init(window)) {
+            std::fprintf(stderr, "%s: the window could not be opened (see the log above)\n", PROGRAM);
+            return 1;
+        }
+        AppLifecycle* life = AppLifecycle::getInstance();
+        // Minimising reaches the director first (the SDL layer reports it there).
+        Director::getInstance()->setLifecycleHooks([life] { life->enterBackground(); },
+                                                   [life] { life->enterForeground(); });
+        life->setReloadTexturesHook([&app] { app.reloadTextures(); });
+        SceneManager::getInstance(); // the layout for this window
+        runtime.installArt();
+        runtime.installAudio(GameRuntime::Sound::Deferred);
+        runtime.installMainMenuMusic();
+        if (!launch()) {
+            status = 1;
+        } else {
+            GameLoop loop(app);
+            // The sound device opens once the first frame is on the screen; until then the game is
+            // silent (nothing plays that early but the music's start, which carries over).
+            loop.setAfterFirstFrame([&runtime] { runtime.openAudioDevice(); });
+            loop.run(opt.exitAfterFirstFrame);
+            if (opt.exitAfterFirstFrame) {
+                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                std::printf("first frame after %.1f ms\n", ms);
+            }
+        }
+        Settings::getInstance()->flush();
+        life->shutdown();
+        Director::getInstance()->setLifecycleHooks(nullptr, nullptr);
+        if (!Director::getInstance()->hasEnded()) {
+            Director::getInstance()->end();
+            Director::getInstance()->startAnimation();
+            Director::getInstance()->tick(0);
+        }
+    }
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,108 @@
+#include "app/support/GameRuntime.h"
+
+#include "engine/audio/DeferredAudioEngine.h"
+
+#include <filesystem>
+
+#include "audio/AudioManager.h"
+#include "engine/core/ImageProvider.h"
+#include "engine/core/TextureCache.h"
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/sdl/SdlAudioEngine.h"
+#include "foundation/AppLifecycle.h"
+#include "foundation/Layout.h"
+#include "foundation/SceneManager.h"
+
+GameRuntime::~GameRuntime() {
+    finishWarmUp();
+    if (artInstalled_ && imageProvider() == &art_) setImageProvider(nullptr);
+    if (audio_ && &sharedAudioEngine() == audio_.get()) setSharedAudioEngine(nullptr);
+}
+
+bool GameRuntime::loadArt() {
+    if (artLoaded_) return artOk_;
+    artLoaded_ = true;
+    std::string path = Files::packageDir() + "/art/catalogue.json";
+    artOk_ = std::filesystem::exists(path) && art_.load(path);
+    if (!artOk_) Log::print("Pictures: no usable catalogue at %s; pictures show placeholders", path.c_str());
+    return artOk_;
+}
+
+void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more) {
+    finishWarmUp();
+    warmPrepared_ = false;
+    warmUp_ = std::thread([this, screen, expectedSpriteScale, more = std::move(more)] {
+        bool ok = loadArt();
+        if (more) more();
+        {
+            std::lock_guard<std::mutex> lock(warmMutex_);
+            warmPrepared_ = true;
+        }
+        warmReady_.notify_all();
+        if (ok && expectedSpriteScale > 0) {
+            auto screens = art_.screens();
+            auto it = screens.find(screen);
+            if (it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
+        }
+    });
+}
+
+void GameRuntime::waitForWarmUp() {
+    std::unique_lock<std::mutex> lock(warmMutex_);
+    warmReady_.wait(lock, [this] { return warmPrepared_; });
+}
+
+void GameRuntime::finishWarmUp() {
+    if (warmUp_.joinable()) warmUp_.join();
+}
+
+bool GameRuntime::installArt() {
+    waitForWarmUp();
+    bool ok = loadArt();
+    setImageProvider(&art_);
+    TextureCache::getInstance()->setArtScale(Common::SPRITE_SCALE);
+    artInstalled_ = true;
+    return ok;
+}
+
+void GameRuntime::installAudio(Sound sound) {
+    if (sound == Sound::Silent) {
+        auto rec = std::make_unique<RecordingAudioEngine>();
+        rec->setRecordLimit(RecordingAudioEngine::STAND_IN_RECORD_LIMIT);
+        audio_ = std::move(rec);
+    } else if (sound == Sound::Deferred) {
+        auto deferred = std::make_unique<DeferredAudioEngine>();
+        deferred_ = deferred.get();
+        audio_ = std::move(deferred);
+    } else {
+        audio_ = createAudioEngine();
+    }
+    setSharedAudioEngine(audio_.get());
+    AppLifecycle::getInstance()->setAudioHooks({
+        [] { AudioManager::getInstance()->pause(); },
+        [] { AudioManager::getInstance()->resume(); },
+        [this] {
+            if (audio_) audio_->end();
+        },
+    });
+}
+
+void GameRuntime::openAudioDevice() {
+    if (!deferred_) return;
+    deferred_->switchTo(createAudioEngine());
+    deferred_ = nullptr;
+}
+
+void GameRuntime::startMusic() {
+    AudioManager* audio = AudioManager::getInstance();
+    audio->musicOn(true);
+    audio->setMusicVolume(Common::MUSIC_AUDIO_VOLUME * 100);
+}
+
+void GameRuntime::installMainMenuMusic() {
+    SceneManager::getInstance()->setMainMenuHook([](bool firstAfterSplash) {
+        if (firstAfterSplash) startMusic();
+    });
+}

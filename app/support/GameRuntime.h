@@ -1,0 +1,70 @@
+#pragma once
+// What both programs set up before a screen is built: the package's pictures as the engine's image
+// provider at the layout's sprite scale, the audio engine (SDL_mixer, or silence with one log line),
+// the audio manager's lifecycle hooks, and the main menu's music. Programs only: it links SDL.
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/art/ArtCatalogue.h"
+#include "engine/audio/AudioEngine.h"
+
+class GameRuntime {
+public:
+    GameRuntime() = default;
+    ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
+
+    // Starts, on a worker thread, what the first screen needs and the window does not: the picture
+    // catalogue, then `more` (the question bank, say), then the first screen's pictures rasterised
+    // at the expected sprite scale on the catalogue's pool, which goes on while the screen is built
+    // (the catalogue may be used from any thread). The main thread must not touch what `more`
+    // touches until waitForWarmUp().
+    void startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more = {});
+    // Waits until the catalogue is loaded and `more` has run (nothing when no warm-up was started).
+    void waitForWarmUp();
+    // Waits for the whole warm-up, the pictures too.
+    void finishWarmUp();
+    // Loads <package>/art/catalogue.json (unless the warm-up did) and installs it; a missing or damaged
+    // catalogue is logged and the pictures show placeholders. Call after the layout is computed
+    // (SceneManager::getInstance).
+    bool installArt();
+    // Installs the shared audio engine and wires the lifecycle's audio hooks (pause, resume,
+    // shutdown) to the audio manager. The runtime owns the engine.
+    enum class Sound {
+        Silent,   // the recording engine only (tools)
+        Now,      // the audio device opens here (or the silent stand-in, logged)
+        Deferred, // silent until openAudioDevice(), which the program calls after its first frame
+    };
+    void installAudio(Sound sound);
+    // The first form: silent, or the device now.
+    void installAudio(bool silent) { installAudio(silent ? Sound::Silent : Sound::Now); }
+    // Opens the audio device and hands the deferred engine over to it; nothing for the other kinds
+    // or a second time.
+    void openAudioDevice();
+    // The scene manager's main-menu hook: the music starts on the first entry after the splash.
+    void installMainMenuMusic();
+    // Starts the music as the first entry to the main menu does (switch on, then the stored volume,
+    // which switches it off again when that is 0).
+    static void startMusic();
+
+    ArtCatalogue& art() { return art_; }
+
+private:
+    bool loadArt();
+
+    ArtCatalogue art_;
+    std::unique_ptr<AudioEngine> audio_;
+    class DeferredAudioEngine* deferred_ = nullptr; // audio_, when deferred
+    bool artInstalled_ = false;
+    bool artLoaded_ = false;
+    bool artOk_ = false;
+    std::thread warmUp_;
+    std::mutex warmMutex_;
+    std::condition_variable warmReady_;
+    bool warmPrepared_ = true; // catalogue loaded and `more` run
+};
