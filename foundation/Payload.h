@@ -63,6 +63,10 @@ inline constexpr Key<unsigned int> INDEX{"index"};           // the answer picke
 inline constexpr Text FROM_NAME{"from"};
 inline constexpr Text TO_NAME{"to"};
 
+// Sound: EVENT_AUDIO_PAUSE / EVENT_AUDIO_RESUME of the application going to or from the background,
+// not of the pause menu.
+inline constexpr Flag BACKGROUND{"background"};
+
 // The end of the game.
 inline constexpr Key<unsigned int> STOLEN_COUNT{"stolenCount"};
 inline constexpr Key<unsigned int> WON_COUNT{"wonCount"};
