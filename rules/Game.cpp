@@ -197,6 +197,7 @@ void Game::lapStep() {
     EventPayload payload;
     Payload::set(payload, Payload::NAME, name.c_str());
     Payload::set(payload, Payload::COLORS, missing);
+    pendingChoice = Choice::LapPrize;
     post(Common::EVENT_CHOOSE_LAP_PRIZE, payload);
 }
 
@@ -208,6 +209,7 @@ void Game::lapPrizeChosen(Common::Color color) {
         Log::print("Game: lap star %d refused for %s", static_cast<int>(color), p->getName().c_str());
         return;
     }
+    pendingChoice = Choice::None;
     p->getPin().insertPrize(color);
     if (isPlayerOne(p)) incrementVC(COINS_LAP_STAR);
     const std::string name = p->getName();
@@ -363,6 +365,7 @@ void Game::nextPlayer() {
         Payload::set(payload, Payload::NAME, name.c_str());
         Payload::set(payload, Payload::COLORS, colors);
         Payload::set(payload, Payload::MISSING_COLORS, missing);
+        pendingChoice = Choice::Robbery;
         post(Common::EVENT_CHOOSE_ROBBERY, payload);
         return;
     }
@@ -403,6 +406,7 @@ void Game::robbery(Common::Color color) {
                    static_cast<int>(color));
         return;
     }
+    pendingChoice = Choice::None;
     const std::string from = victim->getName();
     const std::string to = robber->getName();
     EventPayload payload;
@@ -522,6 +526,10 @@ void Game::handle(Common::Event event, EventPayload& payload) {
         if (awaitingAnswer) timerStep();
         break;
     case Common::EVENT_LAP_PRIZE_CHOSEN:
+        if (pendingChoice != Choice::LapPrize) {
+            Log::print("Game: a lap star chosen when none was offered is ignored");
+            break;
+        }
         if (const auto* color = Payload::find(payload, Payload::COLOR)) lapPrizeChosen(*color);
         break;
     case Common::EVENT_DICE_SHOWN:
@@ -530,6 +538,10 @@ void Game::handle(Common::Event event, EventPayload& payload) {
         break;
     case Common::EVENT_LAP_PRIZE_SHOWN: finishLap(); break;
     case Common::EVENT_ROBBERY_CHOSEN:
+        if (pendingChoice != Choice::Robbery) {
+            Log::print("Game: a star to rob chosen when no robbery was offered is ignored");
+            break;
+        }
         if (const auto* color = Payload::find(payload, Payload::COLOR)) robbery(*color);
         break;
     case Common::EVENT_ROBBERY_SHOWN:
@@ -624,6 +636,7 @@ bool Game::read(Common::ByteBuffer* buffer) {
     current = savedCurrent < count ? savedCurrent : count;
     question = nullptr;
     gameOver = false;
+    pendingChoice = Choice::None;
     rollOff.clear();
     for (auto& player : players)
         if (g_playerCheck) g_playerCheck(player.get());

@@ -16,13 +16,17 @@ import tempfile
 ENGINE = ["engine/platform", "engine/core", "engine/art", "engine/audio"]
 
 # The game's subsystems, lowest first; the arrows point down (screens -> rules -> foundation -> engine).
+# host (the bridge to the host's services) sits under the subsystems that report through it; the game
+# screen uses the menus' shared panels (GenericText), so the menus sit under it.
 RANKS = {
     "foundation": 10,
-    "account": 20, "online": 20, "host": 20, "analytics": 20,
+    "host": 15,
+    "account": 20, "online": 20, "analytics": 20,
     "questions": 30,
     "rules": 40,
     "audio": 50, "achievements": 50,
-    "screens/game": 60, "screens/menus": 60,
+    "screens/menus": 55,
+    "screens/game": 60,
 }
 
 ALLOWED = {
@@ -104,15 +108,15 @@ def self_test():
         "foundation/Near.h": "",
         "rules/Game.h": '#include "foundation/Bus.h"\n#include "engine/sdl/App.h"\n',
         "questions/Quiz.h": '#include "rules/Game.h"\n',
-        "screens/game/Board.h": '#include "rules/Game.h"\n  #  include "screens/menus/Menu.h"\n',
-        "screens/menus/Menu.h": "",
+        "screens/game/Board.h": '#include "rules/Game.h"\n#include "screens/menus/Menu.h"\n',
+        "screens/menus/Menu.h": '#include "foundation/Bus.h"\n  #  include "screens/game/Board.h"\n',
         "engine/sdl/App.h": "#include <SDL.h>\n",
         "tests/rules/T.cpp": '#include <SDL.h>\n#include "screens/game/Board.h"\n',
         "build/x/y.cpp": '#include "screens/game/Board.h"\n',
     }
     expected = [
         "engine/core/Node.h:2:", "engine/platform/Log.h:1:", "questions/Quiz.h:1:", "rules/Game.h:2:",
-        "screens/game/Board.h:2:",
+        "screens/menus/Menu.h:2:",
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
