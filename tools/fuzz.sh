@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libraries instrumented for coverage, ASan and UBSan) in their own
-# build folder and runs each one for FUZZ_SECONDS (30) from its seed corpus. New inputs go to a scratch
+# build folder and runs each one for FUZZ_SECONDS (30) from its seed corpus, as many at once as JOBS. New inputs go to a scratch
 # folder, crash files to <build>/artifacts. Skipped with a note when clang is not installed or
 # FUZZ_SECONDS is 0. Non-zero exit when a target finds a fault. Called by ./check after the tests.
 set -euo pipefail
@@ -27,11 +27,11 @@ cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 mkdir -p "$FUZZ_BUILD_DIR/artifacts"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-status=0
-for target in "${targets[@]}"; do
-  name="${target#fuzz_}"
+# One target per core at a time: each is single-threaded, so this keeps the step short on small machines.
+run_target() {
+  local target="$1" name="${1#fuzz_}"
   mkdir -p "$scratch/$name"
-  log="$FUZZ_BUILD_DIR/artifacts/$target.log"
+  local log="$FUZZ_BUILD_DIR/artifacts/$target.log"
   # -timeout catches a read that blocks; the first folder receives what the run finds.
   if "$FUZZ_BUILD_DIR/bin/$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$FUZZ_BUILD_DIR/artifacts/$target-" "$scratch/$name" "$ROOT/tests/fuzz/corpus/$name" \
@@ -40,7 +40,21 @@ for target in "${targets[@]}"; do
   else
     echo "fuzz: $target FAILED; see $log and $FUZZ_BUILD_DIR/artifacts/"
     tail -n 30 "$log"
-    status=1
+    return 1
   fi
+}
+status=0
+running=0
+for target in "${targets[@]}"; do
+  if (( running >= JOBS )); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
+done
+while (( running > 0 )); do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit "$status"
