@@ -8,6 +8,7 @@
 #include "engine/core/Touch.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
+#include "questions/ReportedQuestions.h"
 #include "screens/game/GameArt.h"
 
 namespace {
@@ -178,6 +179,7 @@ void QuizLayer::showOutcome(Common::Event event) {
             timerBar->removeFromParent();
             feedbackSprite = GameArt::centred("respuesta_correcta.png");
             addChild(feedbackSprite, 0);
+            addReportButton(false);
             feedbackSprite->runAction(Sequence::create(
                 {wait(2), FadeOut::create(1), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
             return;
@@ -188,6 +190,7 @@ void QuizLayer::showOutcome(Common::Event event) {
             if (n) n->runAction(Sequence::create({Hide::create(), wait(3), Show::create()}));
         feedbackSprite = GameArt::centred(timeout ? "fuera_de_tiempo.png" : "respuesta_incorrecta.png");
         addChild(feedbackSprite, 4);
+        addReportButton(timeout);
         feedbackSprite->runAction(Sequence::create(
             {wait(2), FadeOut::create(1), wait(3), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
         addMark(rightIndex, true);
@@ -419,8 +422,17 @@ void QuizLayer::setFocus(int index) {
     focus = index;
 }
 
+void QuizLayer::addReportButton(bool timeout) {
+    reportButton = ReportButton::create(question, timeout ? ReportedQuestions::TIMED_OUT : static_cast<int>(chosenAnswer));
+    addChild(reportButton, 5);
+}
+
 bool QuizLayer::handleKey(const GameKeyPress& press) {
     if (gamePaused) return false;
+    if (press.key == GameKey::Report) {
+        if (reportButton && !press.repeat) reportButton->report();
+        return true;
+    }
     const bool activate = (press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat;
 
     if (answersMenu && answersMenu->isEnabled() && !answered) {
