@@ -2,6 +2,9 @@
 // installs the pictures, the sound and the lifecycle, and shows the first screen: the splash when
 // the menus exist, else a new one-player game against "Culto" with the base questions.
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #include "foundation/GameSetup.h"
 #include "foundation/SceneManager.h"
 #include "questions/PacksInPlay.h"
+#include "screens/menus/PromoScene.h"
 
 #ifndef BRIVANTA_VERSION
 #define BRIVANTA_VERSION "unknown"
@@ -44,6 +48,23 @@ void desktopSize(int& w, int& h) {
         w = m.w;
         h = m.h;
     }
+}
+
+// Runs a program by its argument vector (searched on PATH, never through a shell) and waits for it:
+// xdg-open hands the link to the browser and returns at once.
+bool spawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        Log::print("%s could not be started", argv[0].c_str());
+        return false;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Until the menus exist the program starts a one-player game.
@@ -129,6 +150,7 @@ int main(int argc, char** argv) {
         runtime.installArt();
         runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
+        PromoScene::setOpener(spawnDetached);
         if (!launch()) {
             status = 1;
         } else {

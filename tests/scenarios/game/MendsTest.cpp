@@ -206,6 +206,8 @@ TEST_F(GameScreenTest, ThePendingPromptIsForgottenOnceShown) {
 }
 
 TEST_F(GameScreenTest, ADamagedSaveIsSetAsideAndANewGameStarts) {
+    // Without a mode menu to return to (the menus' own test covers the way back there).
+    SceneManager::unregisterScreen(Common::SCENE_MODE_MENU);
     const std::string path = GameSaves::getInstance()->getSaveFilePath(false);
     std::ofstream(path, std::ios::binary) << std::string("\x00\x00\x00\x02garbage", 11);
     GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
