@@ -3,6 +3,31 @@
 #include "foundation/Layout.h"
 
 namespace MenuArt {
+namespace {
+
+// The outline is drawn for items without a pressed look of their own; these claim none, so the
+// focus gets the outline as well as the pressed look.
+class RingButton : public MenuItemSprite {
+public:
+    using MenuItemSprite::MenuItemSprite;
+
+protected:
+    bool hasPressedLook() const override { return false; }
+};
+
+class RingLabel : public MenuItemLabel {
+public:
+    using MenuItemLabel::MenuItemLabel;
+
+protected:
+    bool hasPressedLook() const override { return false; }
+    void showHighlight(bool on) override {
+        MenuItemLabel::showHighlight(on);
+        if (label_) label_->setColor(on ? Color3B{255, 214, 90} : Color3B{255, 255, 255});
+    }
+};
+
+} // namespace
 
 RefPtr<Sprite> picture(const std::string& name) { return Sprite::create(name); }
 
@@ -19,15 +44,23 @@ RefPtr<Sprite> centred(const std::string& name) { return scaled(name, {Common::C
 
 RefPtr<MenuItemSprite> button(const std::string& normal, const std::string& pressed, const Point& pixels,
                               MenuItem::Callback cb, float scale) {
-    RefPtr<MenuItemSprite> item = MenuItemSprite::create(frame(normal), pressed.empty() ? nullptr : frame(pressed));
-    item->setCallback(std::move(cb));
+    RefPtr<MenuItemSprite> item = pictureButton(frame(normal), pressed.empty() ? nullptr : frame(pressed), nullptr, std::move(cb));
     item->setScale(scale > 0 ? scale : Common::SPRITE_SCALE);
     item->setPositionInPixels(pixels);
     return item;
 }
 
 RefPtr<MenuItemLabel> textButton(const std::string& text, float fontSize, MenuItem::Callback cb) {
-    return MenuItemLabel::create(Label::create(text, FONT_MENU, fontSize), std::move(cb));
+    return labelButton(Label::create(text, FONT_MENU, fontSize), std::move(cb));
+}
+
+RefPtr<MenuItemLabel> labelButton(const RefPtr<Label>& label, MenuItem::Callback cb) {
+    return RefPtr<MenuItemLabel>(new RingLabel(label, std::move(cb)));
+}
+
+RefPtr<MenuItemSprite> pictureButton(const RefPtr<Node>& normal, const RefPtr<Node>& pressed, const RefPtr<Node>& disabled,
+                                     MenuItem::Callback cb) {
+    return RefPtr<MenuItemSprite>(new RingButton(normal, pressed, disabled, std::move(cb)));
 }
 
 } // namespace MenuArt

@@ -24,7 +24,14 @@ RefPtr<Sprite> centred(const std::string& name);
 // A button from two sheet frames (normal and pressed; pressed may be empty), scaled, at a pixel position, calling cb.
 RefPtr<MenuItemSprite> button(const std::string& normal, const std::string& pressed, const Point& pixels,
                               MenuItem::Callback cb, float scale = 0);
-// A text button of a menu column: white text whose pressed look is a darker grey.
+// A text button of a menu column: white text that grows and turns gold when pressed or hovered.
 RefPtr<MenuItemLabel> textButton(const std::string& text, float fontSize, MenuItem::Callback cb);
+// A button around any label (a text field), with the same look.
+RefPtr<MenuItemLabel> labelButton(const RefPtr<Label>& label, MenuItem::Callback cb);
+// A picture button from nodes (pressed and disabled may be null). Every button made here draws the
+// black-and-white focus outline when it has the keyboard focus, on top of its pressed look, so the
+// focus shows on any background.
+RefPtr<MenuItemSprite> pictureButton(const RefPtr<Node>& normal, const RefPtr<Node>& pressed = nullptr,
+                                     const RefPtr<Node>& disabled = nullptr, MenuItem::Callback cb = {});
 
 } // namespace MenuArt

@@ -5,6 +5,7 @@
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
 #include "rules/GameSaves.h"
+#include "screens/game/GameArt.h"
 #include "screens/menus/MenuArt.h"
 
 namespace {
@@ -18,6 +19,11 @@ RefPtr<Label> labelUnder(const char* text, const MenuItemSprite* button) {
     const Point at = button->getPositionInPixels();
     l->setPositionInPixels({at.x, at.y - (buttonH - labelH * 0.1f) * Common::SPRITE_SCALE});
     return l;
+}
+// The question's box: the panel's width, and its height above the two buttons (design units 310-530).
+Size questionBox() {
+    const float toPoints = Common::SPRITE_SCALE / Director::getInstance()->getContentScaleFactor();
+    return {std::min(Common::GOHOME_LABEL_SIZE.width, 760 * toPoints), 220 * toPoints};
 }
 } // namespace
 
@@ -83,7 +89,8 @@ void ModeMenuScene::MenuLayer::showResumeMenu() {
     RefPtr<Label> text = Label::create(
         "¡Atención! estás a punto de iniciar un juego, pero existe uno grabado previamente. ¿Deseas iniciar uno nuevo o "
         "retomar el anterior?",
-        MenuArt::FONT_TEXT, Common::GOHOME_FONT_SIZE, Common::GOHOME_LABEL_SIZE, TextAlignment::Center);
+        MenuArt::FONT_TEXT, Common::GOHOME_FONT_SIZE, questionBox(), TextAlignment::Center, VerticalTextAlignment::Center);
+    GameArt::fitToBox(text.get(), 8);
     text->setPositionInPixels(Common::RESUME_TEXT_COORD);
     addChild(text, 1);
     auto fresh = MenuArt::button("boton_nuevo.png", "boton_nuevo_2.png", Common::NEWGAME_BUTTON_COORD,

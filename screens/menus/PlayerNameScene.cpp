@@ -103,7 +103,7 @@ void PlayerNameScene::PlayerNameLayer::buildForm(bool multi) {
     nameField_ = TextField::create(defaultName(0), Common::INPUT_NAME_SIZE, TextAlignment::Center, MenuArt::FONT_NAMES,
                                    Common::INPUT_NAME_FONT_SIZE);
     nameField_->setDelegate(this);
-    nameItem_ = MenuItemLabel::create(nameField_, [this](Node* n) { showKeyboardCb(n); });
+    nameItem_ = MenuArt::labelButton(nameField_, [this](Node* n) { showKeyboardCb(n); });
     nameItem_->setPositionInPixels(multi ? Common::INPUT_NAME_FIELD_COORD : Common::INPUT_SINGLE_NAME_FIELD_COORD);
     RefPtr<Menu> nameMenu = Menu::create({nameItem_});
     nameMenu->setPosition({0, 0});
@@ -115,7 +115,7 @@ void PlayerNameScene::PlayerNameLayer::buildForm(bool multi) {
     hint_->setPositionInPixels({fieldAt.x, fieldAt.y - Common::INPUT_NAME_FONT_SIZE * 1.6f});
     formNode_->addChild(hint_, 2);
 
-    okItem_ = MenuItemSprite::create(MenuArt::frame("boton_ok2_1.png"), MenuArt::frame("boton_ok2_3.png"),
+    okItem_ = MenuArt::pictureButton(MenuArt::frame("boton_ok2_1.png"), MenuArt::frame("boton_ok2_3.png"),
                                      MenuArt::frame("boton_ok2_off.png"), [this](Node* n) { okButtonCb(n); });
     okItem_->setScale(Common::SPRITE_SCALE);
     okItem_->setPositionInPixels(Common::OK_BUTTON_COORD);

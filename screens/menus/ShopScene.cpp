@@ -1,6 +1,8 @@
 #include "screens/menus/ShopScene.h"
 
 #include "account/Coins.h"
+#include "account/Pack.h"
+#include "engine/platform/Settings.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/Log.h"
@@ -26,7 +28,30 @@ const char* const ShopScene::SHEETS[] = {"botones_packs.plist",        "packs_di
 
 RefPtr<ShopScene> ShopScene::create() { return ::create<ShopScene>(); }
 
+void ShopScene::repairPackSettings() {
+    Settings* store = Settings::getInstance();
+    std::string damaged;
+    for (int i = 0; i < Common::PACK_COUNT; ++i) {
+        const std::string db = Common::Pack(i).getDB();
+        const std::string prio = db + Common::PACK_PRIORITY_SUFFIX;
+        // A value of the wrong type answers each caller's own default: two defaults tell it apart.
+        if (store->has(db) && store->getBool(db, false) != store->getBool(db, true)) {
+            store->remove(db);
+            damaged += " " + db;
+        }
+        if (store->has(prio) && store->getInt(prio, -1) != store->getInt(prio, -2)) {
+            store->remove(prio);
+            damaged += " " + prio;
+        }
+    }
+    if (damaged.empty()) return;
+    Common::makeAllPacksAvailable(); // a priority removed gets the next one again
+    store->flush();
+    Log::print("Pack settings damaged, set back to their defaults:%s", damaged.c_str());
+}
+
 bool ShopScene::init() {
+    repairPackSettings();
     for (const char* const* s = SHEETS; *s; ++s) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(*s);
     setBackground("tablero_vacio.png");
     std::vector<RefPtr<ShopTabLayer>> tabs;

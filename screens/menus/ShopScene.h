@@ -144,6 +144,10 @@ public:
 
     static const char* const SHEETS[];
 
+    // A pack switch or priority of the wrong type in the settings goes back to the pack table's
+    // default (off; the next free priority), with one log line naming them. Runs when the screen is built.
+    static void repairPackSettings();
+
     // Builds the screen (create() runs it).
     bool init();
 

@@ -96,6 +96,8 @@ void ShopScene::PackLayer::toggleCb(Node* sender) {
 
 void ShopScene::PackLayer::scrollIntoView(const MenuItem* item) {
     if (!item || !scroller_) return;
+    // The cards overlap: the focused one comes to the front, so its outline shows whole.
+    for (auto& card : items_) menu_->reorderChild(card.get(), card.get() == item ? 1 : 0);
     // The menu and its scroller cancel each other's place, so the row's own pixels less the scrolled
     // distance are the window's.
     Rect box = item->boundingBoxInPixels();

@@ -83,7 +83,6 @@ protected:
             return false;
         }));
         EXPECT_TRUE(GameSaves::getInstance()->isSaveAvailable(false));
-        const uint64_t cut = frame();
         dropScene();
         const size_t before = events->log.size();
         resume(false);
@@ -96,7 +95,6 @@ protected:
                                                                            ? Common::EVENT_TURN_STARTED
                                                                            : Common::EVENT_MOVE_DONE))
             ++from;
-        (void)cut;
         Result r;
         r.story = story(events->log, from);
         r.coins = Common::getUserU64("VirtualCurrency", 0);

@@ -28,18 +28,12 @@ TEST_P(OnePlayerGameTest, PlaysFromTheRollOffToTheEnd) {
     ASSERT_GE(rolls.size(), 2u);
     EXPECT_FALSE(GameSaves::getInstance()->isSaveAvailable(false)) << "a won game leaves no save";
 
-    // The winner shows for 4 s; player one then gets the results panel.
-    const uint64_t won = events->frames(Common::EVENT_GAME_WON).front();
+    // The winner shows for 4 s; player one then gets the results panel, a computer winner none.
+    std::string winner;
+    for (const Posted& p : events->log)
+        if (p.event == Common::EVENT_GAME_WON) winner = p.name;
     tick(4 * 60 + 1);
-    const bool humanWon = board()->getGame().getPlayers()[0]->getPin().hasEveryPrize() ||
-                          board()->getGame().getCurrentPlayer() == "Ana";
-    (void)won;
-    if (board()->hasResultsPanel()) {
-        EXPECT_TRUE(humanWon);
-    } else {
-        EXPECT_EQ(SceneManager::getInstance()->getCurrentScene(), Common::SCENE_LANDSCAPE_SPLASH)
-            << "no main menu is registered here: the request is logged and the game screen stays";
-    }
+    EXPECT_EQ(board()->hasResultsPanel(), winner == "Ana") << winner;
     EXPECT_FALSE(GameSaves::getInstance()->isSaveAvailable(false));
     const TimingReport r = checkTimings(events->log, [&](const std::string& n) { return isNpc(n); }, 2);
     EXPECT_GT(r.questions, 0);
@@ -89,4 +83,19 @@ TEST_F(GameScreenTest, ThreePlayersMeetRobberiesLapStarsGreySquaresAndTimeOuts) 
     EXPECT_GT(total.laps, 0);
     EXPECT_GT(total.timeouts, 0);
     EXPECT_GT(categories, 0u);
+}
+
+// A HiDPI window (two pixels per point) of another shape: the clicks at the layout's pixel places
+// still hit the answers, the categories and the stars, and the game ends the same way.
+TEST_F(GameScreenTest, AWholeGameOnAHiDpiWideWindow) {
+    Director::getInstance()->setFrameSize(2560, 1440);
+    Director::getInstance()->setContentScaleFactor(2);
+    ASSERT_TRUE(Common::init(2560, 1440, 2));
+    srand48(9);
+    startOnePlayer(Common::GAME_LEVEL_CULTO);
+    ASSERT_TRUE(playUntil([&] { return board()->isGameOver(); }));
+    EXPECT_GT(countFor(Common::EVENT_QUESTION_SHOWN, "Ana"), 0u);
+    EXPECT_EQ(events->count(Common::EVENT_ANSWER_TIMEOUT), 0u) << "every click on an answer landed";
+    checkTimings(events->log, [&](const std::string& n) { return isNpc(n); }, 2);
+    Common::init(960, 640, 1);
 }

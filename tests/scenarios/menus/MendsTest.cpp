@@ -269,3 +269,27 @@ TEST_F(Mends, TheCoinLabelFollowsTheBalance) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Mends, DamagedPackSettingsFallBackToTheDefaults) {
+    Settings* store = Settings::getInstance();
+    const std::string db = Common::Pack(2).getDB();
+    const std::string prio = db + Common::PACK_PRIORITY_SUFFIX;
+    Common::Pack(3).isSelected(true);
+    store->setString(db, "yes please");
+    store->setString(prio, "first");
+    auto* packs = shopOverMenu();
+    ASSERT_TRUE(packs);
+    EXPECT_FALSE(Common::Pack(2).isSelected());
+    EXPECT_GE(Common::Pack(2).getPriority(), 0) << "a priority of its own again";
+    EXPECT_TRUE(Common::Pack(3).isSelected()) << "sound settings are kept";
+    // The card shows the switch as it now stands, and a tap flips it.
+    packs->setCurTab(Common::TAB_DIFFICULTY);
+    ShopScene::PackLayer* row = packs->getTab(Common::TAB_DIFFICULTY)->getPackLayer();
+    for (auto& card : row->getItems())
+        if (row->packOf(card.get()) == 2) row->toggleCb(card.get());
+    EXPECT_TRUE(Common::Pack(2).isSelected());
+}
+
+} // namespace

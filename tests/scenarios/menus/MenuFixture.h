@@ -15,6 +15,7 @@
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
+#include "engine/platform/Settings.h"
 #include "foundation/ByteBuffer.h"
 #include "rules/GameSaves.h"
 #include "scenarios/harness/Scenario.h"
