@@ -10,6 +10,7 @@
 #include "foundation/Layout.h"
 #include "questions/ReportedQuestions.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/QuizText.h"
 
 namespace {
 constexpr Common::Event OUTCOMES[] = {Common::EVENT_ANSWER_RIGHT, Common::EVENT_ANSWER_WRONG,
@@ -75,11 +76,11 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
     const float c = Director::getInstance()->getContentScaleFactor();
     const Size questionBox(Common::QUESTION_SIZE.width,
                            std::min(Common::QUESTION_SIZE.height, QUESTION_CARD_HEIGHT * Common::SPRITE_SCALE / c));
-    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, Common::QUESTION_FONT_SIZE, questionBox,
+    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::QUESTION_FONT_SIZE), questionBox,
                                   TextAlignment::Center, VerticalTextAlignment::Center);
     questionLabel->setColor(Common::QUESTION_COLOR);
     questionLabel->setPositionInPixels(Common::QUESTION_COORD);
-    GameArt::fitToBox(questionLabel.get(), MIN_TEXT_SIZE);
+    QuizText::fitWithoutCutting(questionLabel.get(), MIN_TEXT_SIZE);
     addChild(questionLabel, 1);
 
     if (npc) {
@@ -104,10 +105,10 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
         answersMenu = Menu::create();
         answersMenu->setPosition(0, 0);
         for (unsigned int i = 0; i < count && i < 3; ++i) {
-            RefPtr<Label> text = Label::create(q->getAnswer(i), GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE,
+            RefPtr<Label> text = Label::create(q->getAnswer(i), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE),
                                                Common::ANSWER_SIZE, TextAlignment::Center,
                                                VerticalTextAlignment::Center);
-            GameArt::fitToBox(text.get(), MIN_TEXT_SIZE);
+            QuizText::fitWithoutCutting(text.get(), MIN_TEXT_SIZE);
             RefPtr<MenuItemLabel> item = MenuItemLabel::create(text, [this, i](Node*) { answerCb(i); });
             item->setColor(Common::ANSWER_COLOR);
             item->setPositionInPixels(Common::ANSWER_COORDS[i]);
@@ -227,9 +228,9 @@ void QuizLayer::addMark(unsigned int index, bool right) {
 
 void QuizLayer::addMarkNPC(const std::string& text, unsigned int index, bool right) {
     if (index >= 3) return;
-    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE, Common::ANSWER_SIZE,
+    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE), Common::ANSWER_SIZE,
                                         TextAlignment::Center, VerticalTextAlignment::Center);
-    GameArt::fitToBox(label.get(), MIN_TEXT_SIZE);
+    QuizText::fitWithoutCutting(label.get(), MIN_TEXT_SIZE);
     label->setColor(Common::ANSWER_COLOR);
     label->setPositionInPixels(Common::ANSWER_COORDS[index]);
     RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", Common::ANSWER_MARK_COORDS[index]);
