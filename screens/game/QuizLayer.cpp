@@ -117,6 +117,11 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
         addChild(answersMenu, 1);
     }
 
+    if (speaker) speaker->removeFromParent();
+    speaker = QuestionSpeaker::create();
+    addChild(speaker, 0);
+    speaker->read(*q);
+
     std::vector<RefPtr<FiniteTimeAction>> steps;
     for (int i = 0; i < CLOCK_TICKS; ++i) {
         steps.push_back(wait(1));
@@ -164,6 +169,7 @@ void QuizLayer::handle(Common::Event event, std::map<std::string, const void*>&)
 
 void QuizLayer::showOutcome(Common::Event event) {
     stopClock();
+    if (speaker) speaker->stop(); // answered or out of time
     setTouchEnabled(false);
     answered = true;
     if (answersMenu) answersMenu->setEnabled(false);
@@ -397,6 +403,7 @@ void QuizLayer::stealPrizeCb(Common::Color color) {
 // --- pause and keys ----------------------------------------------------------------------------------
 
 void QuizLayer::pausedLook(bool paused) {
+    if (paused && speaker) speaker->stop(); // not resumed: the player has read it by now
     const Color3B c = paused ? Common::SHADOW_COLOR : WHITE;
     for (Node* n : {static_cast<Node*>(feedbackSprite.get()), static_cast<Node*>(questionPicture.get()),
                     static_cast<Node*>(starPanel.get())})

@@ -13,6 +13,7 @@
 #include "questions/QuizManager.h"
 #include "screens/game/GameKeys.h"
 #include "screens/game/Pausable.h"
+#include "screens/game/QuestionSpeaker.h"
 #include "screens/game/ReportButton.h"
 
 class QuizLayer : public Layer, public EventManager::EventHandlerIF, public Pausable {
@@ -65,6 +66,7 @@ public:
     const QuizManager::QuizQuestion* getQuestion() const { return question; }
     int getFocus() const { return focus; }
     ReportButton* getReportButton() const { return reportButton.get(); }
+    QuestionSpeaker* getSpeaker() const { return speaker.get(); }
 
 private:
     void answerCb(unsigned int index);
@@ -92,6 +94,7 @@ private:
     RefPtr<Label> npcLabel;
     RefPtr<LayerColor> npcPlate;
     RefPtr<Sprite> feedbackSprite;
+    RefPtr<QuestionSpeaker> speaker;   // reads the question aloud when the player wants it
     RefPtr<ReportButton> reportButton; // under the player's feedback: "¿Pregunta errónea?"
     RefPtr<Sprite> starPanel;
     RefPtr<MenuItem> starItems[Common::CATEGORY_COUNT];
