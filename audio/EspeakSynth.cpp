@@ -1,8 +1,11 @@
-// libespeak-ng as the reader's synthesiser. eSpeak keeps global state, so only the reader's worker
-// thread calls it; samples arrive through its synchronous call-back.
+// libespeak-ng as the reader's synthesiser. eSpeak keeps global state, so every call holds one lock
+// (in the game only the reader's worker thread makes them); samples arrive through its synchronous
+// call-back.
 #include <espeak-ng/espeak_ng.h>
 
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 
 #include "audio/SpeechReader.h"
 
@@ -20,42 +23,64 @@ int onSamples(short* wav, int count, espeak_EVENT*) {
     return (*g_collect->keepGoing)() ? 0 : 1; // 1 abandons the rest
 }
 
+// eSpeak is set up once per process and never torn down: its state is global, and setting it up
+// again after espeak_ng_Terminate is not something to rely on.
+std::mutex g_espeakMutex;
+int g_espeakState = 0; // 0 not tried, 1 ready, -1 failed
+std::string g_espeakWhy;
+
+std::string statusText(espeak_ng_STATUS status) {
+    char message[256] = {0};
+    espeak_ng_GetStatusCodeMessage(status, message, sizeof(message));
+    return message;
+}
+
+bool startEspeak(const std::string& dataPath, std::string& why) {
+    if (g_espeakState == 0) {
+        espeak_ng_InitializePath(dataPath.empty() ? nullptr : dataPath.c_str());
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+        espeak_ng_ClearErrorContext(&context);
+        if (status == ENS_OK) status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+        if (status == ENS_OK) {
+            espeak_SetSynthCallback(onSamples);
+            g_espeakState = 1;
+        } else {
+            g_espeakState = -1;
+            g_espeakWhy = "no speech data: " + statusText(status);
+        }
+    }
+    why = g_espeakWhy;
+    return g_espeakState == 1;
+}
+
 class EspeakSynth : public SpeechSynth {
 public:
     explicit EspeakSynth(std::string dataPath) : dataPath_(std::move(dataPath)) {}
-    ~EspeakSynth() override {
-        if (initialised_) espeak_ng_Terminate();
-    }
 
     bool open(const std::string& voice, std::string& why) override {
-        if (failed_) {
-            why = why_;
+        // A data folder given explicitly must hold the phoneme tables: checked before eSpeak is asked.
+        if (!dataPath_.empty() && !std::filesystem::exists(std::filesystem::path(dataPath_) / "phontab")) {
+            why = "no speech data in " + dataPath_;
             return false;
         }
-        if (!initialised_) {
-            espeak_ng_InitializePath(dataPath_.empty() ? nullptr : dataPath_.c_str());
-            espeak_ng_ERROR_CONTEXT context = nullptr;
-            espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-            espeak_ng_ClearErrorContext(&context);
-            if (status != ENS_OK) return fail(status, "no speech data", why);
-            status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
-            if (status != ENS_OK) return fail(status, "no synthesis output", why);
-            espeak_SetSynthCallback(onSamples);
-            initialised_ = true;
-        }
+        std::lock_guard<std::mutex> lock(g_espeakMutex);
+        if (!startEspeak(dataPath_, why)) return false;
         espeak_ng_STATUS status = espeak_ng_SetVoiceByName(voice.c_str());
         if (status != ENS_OK) {
-            char message[256] = {0};
-            espeak_ng_GetStatusCodeMessage(status, message, sizeof(message));
-            why = "no voice \"" + voice + "\": " + message;
+            why = "no voice \"" + voice + "\": " + statusText(status);
             return false;
         }
+        voice_ = voice;
         return true;
     }
 
     bool synthesize(const std::string& text, std::vector<int16_t>& samples, int& rate,
                     const std::function<bool()>& keepGoing) override {
-        if (!initialised_) return false;
+        std::lock_guard<std::mutex> lock(g_espeakMutex);
+        if (g_espeakState != 1 || voice_.empty()) return false;
+        // Another synthesiser of this process may have switched the voice since.
+        if (espeak_ng_SetVoiceByName(voice_.c_str()) != ENS_OK) return false;
         Collect collect{&samples, &keepGoing};
         g_collect = &collect;
         espeak_ng_STATUS status = espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
@@ -67,19 +92,8 @@ public:
     }
 
 private:
-    bool fail(espeak_ng_STATUS status, const char* what, std::string& why) {
-        char message[256] = {0};
-        espeak_ng_GetStatusCodeMessage(status, message, sizeof(message));
-        failed_ = true;
-        why_ = std::string(what) + ": " + message;
-        why = why_;
-        return false;
-    }
-
     std::string dataPath_;
-    bool initialised_ = false;
-    bool failed_ = false;
-    std::string why_;
+    std::string voice_;
 };
 
 } // namespace
