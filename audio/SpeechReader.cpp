@@ -1,5 +1,7 @@
 #include "audio/SpeechReader.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Log.h"
 
@@ -40,8 +42,9 @@ void SpeechReader::speak(const std::vector<std::string>& parts, const std::strin
         std::lock_guard<std::mutex> lock(mutex_);
         if (unavailable_) return;
         voice_ = voice;
+        const int rate = engine().deviceSampleRate();
         for (const auto& p : parts)
-            if (!p.empty()) texts_.emplace_back(generation_, p);
+            if (!p.empty()) texts_.push_back(Text{generation_, p, rate});
     }
     spokenAt_ = Clock::now();
     started_ = false;
@@ -62,6 +65,11 @@ void SpeechReader::stop() {
 
 void SpeechReader::poll() {
     const Clock::time_point now = Clock::now();
+    struct Timed {
+        Clock::time_point start;
+        double& longest;
+        ~Timed() { longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count()); }
+    } timed{now, longestPollMs_};
     if (playingId_ && now < playingEnds_) return;
     Part part;
     {
@@ -98,13 +106,30 @@ bool SpeechReader::waitForWorker(double seconds) {
     return idle_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !working_ && texts_.empty(); });
 }
 
+void SpeechReader::resample(std::vector<int16_t>& samples, int from, int to) {
+    if (samples.empty() || from <= 0 || to <= 0) return;
+    const size_t count = static_cast<size_t>(static_cast<double>(samples.size()) * to / from);
+    std::vector<int16_t> out(count);
+    const double step = static_cast<double>(from) / to;
+    for (size_t i = 0; i < count; ++i) {
+        const double at = static_cast<double>(i) * step;
+        const size_t k = static_cast<size_t>(at);
+        const double f = at - static_cast<double>(k);
+        const double a = samples[std::min(k, samples.size() - 1)], b = samples[std::min(k + 1, samples.size() - 1)];
+        out[i] = static_cast<int16_t>(a + (b - a) * f);
+    }
+    samples.swap(out);
+}
+
 void SpeechReader::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || !texts_.empty(); });
         if (quit_) return;
-        auto [generation, text] = texts_.front();
+        const Text job = texts_.front();
         texts_.pop_front();
+        const uint64_t generation = job.generation;
+        const std::string& text = job.text;
         const std::string voice = voice_;
         working_ = true;
         lock.unlock();
@@ -121,6 +146,10 @@ void SpeechReader::work() {
             return !quit_ && generation == generation_;
         };
         if (ok) ok = synth_->synthesize(text, part.samples, part.rate, keepGoing);
+        if (ok && job.deviceRate > 0 && part.rate > 0 && job.deviceRate != part.rate) {
+            resample(part.samples, part.rate, job.deviceRate);
+            part.rate = job.deviceRate;
+        }
 
         lock.lock();
         working_ = false;

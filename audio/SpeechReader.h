@@ -64,6 +64,10 @@ public:
     unsigned int playingId() const { return playingId_; }
     // Seconds from the last speak() to its first part starting; negative until it started.
     double lastStartLatency() const { return lastLatency_; }
+    // The longest a poll() took (the hand-over of samples to the audio engine), in milliseconds: the
+    // voice's own cost on the main thread.
+    double longestPollMs() const { return longestPollMs_; }
+    void resetLongestPoll() { longestPollMs_ = 0; }
     // Waits (tests) until the worker has nothing left to synthesise, at most `seconds`.
     bool waitForWorker(double seconds);
 
@@ -74,13 +78,20 @@ private:
         int rate;
     };
     void work();
+    // Linear resampling to the device's rate, on the worker, so the engine has nothing to convert.
+    static void resample(std::vector<int16_t>& samples, int from, int to);
     AudioEngine& engine() const;
 
     std::unique_ptr<SpeechSynth> synth_;
     AudioEngine* engine_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::deque<std::pair<uint64_t, std::string>> texts_; // to synthesise, with their generation
+    struct Text {
+        uint64_t generation;
+        std::string text;
+        int deviceRate; // 0: as synthesised
+    };
+    std::deque<Text> texts_; // to synthesise
     std::string voice_;
     std::string openVoice_;                               // the voice the synthesiser has open (worker)
     std::deque<Part> ready_;                              // synthesised, waiting to play
@@ -96,4 +107,5 @@ private:
     Clock::time_point spokenAt_{};
     bool started_ = false;
     double lastLatency_ = -1;
+    double longestPollMs_ = 0;
 };

@@ -35,6 +35,9 @@ public:
                                            int /*rate*/) {
         return 0;
     }
+    // The sample rate the device plays at, so that samples can be made at it off the main thread
+    // (converting them here would take the frame's time); 0 when any rate will do.
+    virtual int deviceSampleRate() const { return 0; }
     // Unknown or finished ids are ignored.
     virtual void pauseEffect(unsigned int id) = 0;
     virtual void resumeEffect(unsigned int id) = 0;

@@ -210,6 +210,12 @@ unsigned int SdlAudioEngine::playEffectSamples(const std::string& name, const in
     return playChunk(chunk, name, false);
 }
 
+int SdlAudioEngine::deviceSampleRate() const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return open_ && Mix_QuerySpec(&frequency, &format, &channels) ? frequency : 0;
+}
+
 unsigned int SdlAudioEngine::playChunk(Mix_Chunk* chunk, const std::string& file, bool loop) {
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 && int(channelIds_.size()) < MAX_CHANNELS) {

@@ -34,6 +34,7 @@ public:
 
     unsigned int playEffect(const std::string& file, bool loop) override;
     unsigned int playEffectSamples(const std::string& name, const int16_t* samples, size_t count, int rate) override;
+    int deviceSampleRate() const override;
     void pauseEffect(unsigned int id) override;
     void resumeEffect(unsigned int id) override;
     void stopEffect(unsigned int id) override;
