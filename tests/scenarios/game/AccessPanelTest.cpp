@@ -5,6 +5,7 @@
 #include "audio/SpeechReader.h"
 #include "foundation/AccessOptions.h"
 #include "screens/game/AccessPanel.h"
+#include "screens/game/SoundLayer.h"
 
 namespace {
 class NoSpeechData : public SpeechSynth {
@@ -57,5 +58,26 @@ TEST_F(GameScreenTest, TheAccessPanelStoresEachChoiceAndKnowsWhenThereIsNoVoice)
 
     panel->backCb(nullptr);
     EXPECT_EQ(panel->getParent(), nullptr);
+
+    // The sound panel's switch for the same choice.
+    RefPtr<SoundLayer> sound = SoundLayer::create();
+    s->addChild(sound);
+    EXPECT_EQ(sound->getVoiceItem()->getLabel()->getString(), "Leer las preguntas en voz alta: No");
+    sound->voiceCb();
+    EXPECT_FALSE(AccessOptions::speakQuestions());
+    EXPECT_EQ(sound->getVoiceItem()->getLabel()->getString(), "No hay voz en español instalada.");
     SpeechReader::setSharedForTests(nullptr);
+}
+
+TEST_F(GameScreenTest, TheSoundPanelTurnsTheVoiceOnAndOff) {
+    RefPtr<Scene> s = Scene::create();
+    Director::getInstance()->runWithScene(s);
+    tick();
+    RefPtr<SoundLayer> sound = SoundLayer::create();
+    s->addChild(sound);
+    sound->voiceCb();
+    EXPECT_TRUE(AccessOptions::speakQuestions());
+    EXPECT_EQ(sound->getVoiceItem()->getLabel()->getString(), "Leer las preguntas en voz alta: Sí");
+    sound->voiceCb();
+    EXPECT_FALSE(AccessOptions::speakQuestions());
 }
