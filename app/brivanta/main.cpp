@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "achievements/WinClapManager.h"
+#include "analytics/Analytics.h"
 #include "app/brivanta/GameLoop.h"
 #include "app/support/CommandLine.h"
 #include "app/support/GameRuntime.h"
@@ -24,6 +27,10 @@
 #include "foundation/AppLifecycle.h"
 #include "foundation/GameSetup.h"
 #include "foundation/SceneManager.h"
+#include "host/HostBridge.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/LogFile.h"
+#include "platform/desktop/StateDir.h"
 #include "questions/PacksInPlay.h"
 #include "screens/menus/PromoScene.h"
 
@@ -103,7 +110,11 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", PROGRAM, BRIVANTA_VERSION);
         return 0;
     }
+    LogFile::start(opt.verbose);
     if (!opt.assetsDir.empty()) Files::setPackageDir(opt.assetsDir);
+    // Installed: the package sits in <prefix>/share/brivanta beside the executable's bin/.
+    else if (!std::getenv("BRIVANTA_ASSETS") && !std::filesystem::is_directory(Files::packageDir()))
+        if (std::string installed = DesktopHost::installedPackageDir(); !installed.empty()) Files::setPackageDir(installed);
     if (!opt.dataDir.empty()) Files::setWritableDir(opt.dataDir);
     if (!std::filesystem::is_directory(Files::packageDir() + "/art")) {
         std::fprintf(stderr, "%s: no game files in %s (build the assets, or pass --assets DIR)\n", PROGRAM,
@@ -146,11 +157,28 @@ int main(int argc, char** argv) {
         Director::getInstance()->setLifecycleHooks([life] { life->enterBackground(); },
                                                    [life] { life->enterForeground(); });
         life->setReloadTexturesHook([&app] { app.reloadTextures(); });
+        // The host's services before the scene manager, whose start sends the first-run event.
+        DesktopHost::Options host;
+        host.analytics = !opt.noAnalytics;
+        DesktopHost::registerAll(host);
+        DesktopHost::checkDataFolder();
+        Analytics::installFirstRunSender();
+        Host::HostBridge::getInstance()->setWakeHook([] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        });
+        WinClapManager::getInstance()->init();
         SceneManager::getInstance(); // the layout for this window
         runtime.installArt();
         runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
         PromoScene::setOpener(spawnDetached);
+        // Every entry to the main menu also starts the achievements' tracking afresh.
+        SceneManager::getInstance()->setMainMenuHook([](bool firstAfterSplash) {
+            WinClapManager::getInstance()->init();
+            if (firstAfterSplash) GameRuntime::startMusic();
+        });
         if (!launch()) {
             status = 1;
         } else {
@@ -165,6 +193,7 @@ int main(int argc, char** argv) {
             }
         }
         Settings::getInstance()->flush();
+        Host::HostBridge::getInstance()->setWakeHook(nullptr);
         life->shutdown();
         Director::getInstance()->setLifecycleHooks(nullptr, nullptr);
         if (!Director::getInstance()->hasEnded()) {
@@ -174,5 +203,6 @@ int main(int argc, char** argv) {
         }
     }
     SDL_Quit();
+    LogFile::stop();
     return status;
 }
