@@ -17,6 +17,30 @@ constexpr int BACKGROUND_WAIT_MS = 1000;
 constexpr int MAX_CATCH_UP = 4;
 } // namespace
 
+GameLoop::GameLoop(SdlApp& app) : app_(app) {
+    gamepad_.setKeySink([this](const KeyEvent& key, bool down) {
+        Director* d = Director::getInstance();
+        if (down)
+            d->keyDown(key);
+        else
+            d->keyUp(key);
+        dirty_ = true;
+    });
+}
+
+double GameLoop::seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+int GameLoop::padWaitMs(int wantedMs) {
+    double now = seconds();
+    gamepad_.update(now);
+    double until = gamepad_.secondsUntilRepeat(now);
+    if (until < 0) return wantedMs;
+    int ms = static_cast<int>(until * 1000) + 1;
+    return ms < wantedMs ? ms : wantedMs;
+}
+
 bool GameLoop::idle() const {
     Director* d = Director::getInstance();
     return !d->hasPendingSceneSwitch() && !d->getActionManager()->hasRunningActions() &&
@@ -50,6 +74,7 @@ void GameLoop::toggleFullscreen() {
 
 void GameLoop::handleEvent(const SDL_Event& e) {
     AppLifecycle* life = AppLifecycle::getInstance();
+    if (gamepad_.handleEvent(e, seconds())) return; // its keys mark the frame dirty
     switch (e.type) {
     case SDL_QUIT: life->windowClosed(); return;
     case SDL_RENDER_TARGETS_RESET:
@@ -114,6 +139,7 @@ void GameLoop::run(bool exitAfterFirstFrame) {
     FixedStep step(SDL_GetPerformanceFrequency());
     step.restart(SDL_GetPerformanceCounter());
     bool wasIdle = false;
+    gamepad_.init();
     SDL_Event e;
     while (!d->hasEnded()) {
         if (!d->isAnimating()) {
@@ -127,7 +153,7 @@ void GameLoop::run(bool exitAfterFirstFrame) {
             // Nothing moves: sleep until something happens. The time asleep is not caught up, as
             // nothing was waiting for it.
             wasIdle = true;
-            if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) handleEvent(e);
+            if (SDL_WaitEventTimeout(&e, padWaitMs(IDLE_WAIT_MS))) handleEvent(e);
             while (SDL_PollEvent(&e)) handleEvent(e);
             continue;
         }
@@ -145,7 +171,7 @@ void GameLoop::run(bool exitAfterFirstFrame) {
         int due = step.advance(SDL_GetPerformanceCounter(), MAX_CATCH_UP);
         if (due == 0) {
             uint64_t wait = step.untilNextTick(SDL_GetPerformanceCounter());
-            int ms = static_cast<int>(wait * 1000 / SDL_GetPerformanceFrequency());
+            int ms = padWaitMs(static_cast<int>(wait * 1000 / SDL_GetPerformanceFrequency()));
             if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) handleEvent(e);
             while (SDL_PollEvent(&e)) handleEvent(e);
             continue;

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/sdl/SdlGamepad.h"
+
 class SdlApp;
 
 class GameLoop {
 public:
-    explicit GameLoop(SdlApp& app) : app_(app) {}
+    explicit GameLoop(SdlApp& app);
 
     // Runs until the director ends. With exitAfterFirstFrame it returns once the first frame is on
     // the screen.
@@ -35,10 +37,14 @@ private:
     void toggleFullscreen();
 
     void firstFrameShown();
+    double seconds() const;
+    // Turns the pad's held-direction repeats due now into keys; the longest wait allowed before the next.
+    int padWaitMs(int wantedMs);
 
     SdlApp& app_;
     std::function<void()> afterFirstFrame_;
     bool dirty_ = true; // something changed since the last frame was drawn
     uint64_t drawn_ = 0;
     uint64_t ticks_ = 0;
+    SdlGamepad gamepad_; // A, B, Start, d-pad and stick as the game's keys
 };

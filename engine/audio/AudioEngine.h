@@ -2,6 +2,8 @@
 // The engine's sound: one background music track and short effects. Files are named as the game
 // names them ("tiro_de_dados.wav") and looked up in the package's audio folder by the backend.
 // Volumes are 0..1 (values outside are clamped). Calls come from the main thread only.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class AudioEngine {
@@ -26,6 +28,16 @@ public:
     // Starts an effect and returns its id, never 0 for a started effect; 0 when it cannot be
     // played (logged). Ids are not reused, so stopping an old id never stops a newer effect.
     virtual unsigned int playEffect(const std::string& file, bool loop) = 0;
+    // Plays mono 16-bit samples made while the game runs (a spoken question) as a one-shot effect named
+    // `name`; a new one under the same name replaces the old. The engine copies the samples. 0 when
+    // it cannot play them (the default, for backends without it).
+    virtual unsigned int playEffectSamples(const std::string& /*name*/, const int16_t* /*samples*/, size_t /*count*/,
+                                           int /*rate*/) {
+        return 0;
+    }
+    // The sample rate the device plays at, so that samples can be made at it off the main thread
+    // (converting them here would take the frame's time); 0 when any rate will do.
+    virtual int deviceSampleRate() const { return 0; }
     // Unknown or finished ids are ignored.
     virtual void pauseEffect(unsigned int id) = 0;
     virtual void resumeEffect(unsigned int id) = 0;

@@ -72,6 +72,16 @@ unsigned int DeferredAudioEngine::playEffect(const std::string& file, bool loop)
     return id;
 }
 
+unsigned int DeferredAudioEngine::playEffectSamples(const std::string& name, const int16_t* samples, size_t count,
+                                                    int rate) {
+    unsigned int real = backend_->playEffectSamples(name, samples, count, rate);
+    if (real == 0) return 0;
+    unsigned int id = nextId_++;
+    ids_[id] = real;
+    if (ids_.size() > 4096) ids_.erase(ids_.begin());
+    return id;
+}
+
 void DeferredAudioEngine::pauseEffect(unsigned int id) {
     if (unsigned int real = backendId(id)) backend_->pauseEffect(real);
 }

@@ -31,6 +31,8 @@ public:
     float getBackgroundMusicVolume() const override { return backend_->getBackgroundMusicVolume(); }
     void setBackgroundMusicVolume(float volume) override { backend_->setBackgroundMusicVolume(volume); }
     unsigned int playEffect(const std::string& file, bool loop) override;
+    unsigned int playEffectSamples(const std::string& name, const int16_t* samples, size_t count, int rate) override;
+    int deviceSampleRate() const override { return backend_->deviceSampleRate(); }
     void pauseEffect(unsigned int id) override;
     void resumeEffect(unsigned int id) override;
     void stopEffect(unsigned int id) override;

@@ -82,6 +82,19 @@ unsigned int RecordingAudioEngine::playEffect(const std::string& file, bool loop
     return id;
 }
 
+unsigned int RecordingAudioEngine::playEffectSamples(const std::string& name, const int16_t*, size_t count, int rate) {
+    const float seconds = rate > 0 ? static_cast<float>(count) / static_cast<float>(rate) : 0;
+    if (ended_ || name.empty() || count == 0 || rate <= 0) {
+        record("playEffectSamples", name, 0, seconds, false);
+        return 0;
+    }
+    unsigned int id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    effects_[id] = Effect{name, false, EffectState::Playing};
+    record("playEffectSamples", name, id, seconds, false);
+    return id;
+}
+
 void RecordingAudioEngine::setState(unsigned int id, EffectState from, EffectState to) {
     auto it = effects_.find(id);
     if (it != effects_.end() && it->second.state == from) it->second.state = to;

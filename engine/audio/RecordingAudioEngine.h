@@ -46,6 +46,8 @@ public:
     void setBackgroundMusicVolume(float volume) override;
 
     unsigned int playEffect(const std::string& file, bool loop) override;
+    // Recorded as "playEffectSamples" with the name and the duration in seconds as the value.
+    unsigned int playEffectSamples(const std::string& name, const int16_t* samples, size_t count, int rate) override;
     void pauseEffect(unsigned int id) override;
     void resumeEffect(unsigned int id) override;
     void stopEffect(unsigned int id) override;

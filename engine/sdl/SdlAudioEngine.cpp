@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/platform/Files.h"
@@ -175,6 +177,46 @@ unsigned int SdlAudioEngine::playEffect(const std::string& file, bool loop) {
     if (!open_) return 0;
     Mix_Chunk* chunk = chunkFor(file);
     if (!chunk) return 0;
+    return playChunk(chunk, file, loop);
+}
+
+unsigned int SdlAudioEngine::playEffectSamples(const std::string& name, const int16_t* samples, size_t count, int rate) {
+    if (!open_ || name.empty() || !samples || count == 0 || rate <= 0 || count > (64u << 20)) return 0;
+    unloadEffect(name); // the previous samples under this name, halted first
+    // A WAV in memory, so that SDL_mixer converts it to the device's format as it does files.
+    const uint32_t dataBytes = static_cast<uint32_t>(count * 2);
+    std::vector<uint8_t> wav(44 + dataBytes);
+    auto put32 = [&wav](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) wav[at + i] = uint8_t(v >> (8 * i)); };
+    auto put16 = [&wav](size_t at, uint16_t v) { wav[at] = uint8_t(v); wav[at + 1] = uint8_t(v >> 8); };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, 36 + dataBytes);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, static_cast<uint32_t>(rate));
+    put32(28, static_cast<uint32_t>(rate) * 2);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, dataBytes);
+    for (size_t i = 0; i < count; ++i) put16(44 + 2 * i, static_cast<uint16_t>(samples[i]));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) {
+        Log::print("Audio: cannot load the samples of %s: %s", name.c_str(), Mix_GetError());
+        return 0;
+    }
+    chunks_[name] = chunk; // freed by unloadEffect or end, like a file's
+    return playChunk(chunk, name, false);
+}
+
+int SdlAudioEngine::deviceSampleRate() const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return open_ && Mix_QuerySpec(&frequency, &format, &channels) ? frequency : 0;
+}
+
+unsigned int SdlAudioEngine::playChunk(Mix_Chunk* chunk, const std::string& file, bool loop) {
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 && int(channelIds_.size()) < MAX_CHANNELS) {
         int more = Mix_AllocateChannels(std::min(MAX_CHANNELS, int(channelIds_.size()) * 2));

@@ -33,6 +33,8 @@ public:
     void setBackgroundMusicVolume(float volume) override;
 
     unsigned int playEffect(const std::string& file, bool loop) override;
+    unsigned int playEffectSamples(const std::string& name, const int16_t* samples, size_t count, int rate) override;
+    int deviceSampleRate() const override;
     void pauseEffect(unsigned int id) override;
     void resumeEffect(unsigned int id) override;
     void stopEffect(unsigned int id) override;
@@ -56,6 +58,7 @@ private:
     Mix_Chunk* chunkFor(const std::string& file);
     Mix_Music* musicFor(const std::string& file);
     int channelOf(unsigned int id) const;
+    unsigned int playChunk(Mix_Chunk* chunk, const std::string& file, bool loop);
     void failOnce(const std::string& file, const std::string& text);
 
     std::string soundDir_;

@@ -13,6 +13,7 @@ enum class GameKey {
     Back,    // Esc
     Menu,    // M on the results panel
     Shop,    // T on the results panel
+    Report,  // R under an answer's feedback: "¿Pregunta errónea?"
 };
 
 struct GameKeyPress {

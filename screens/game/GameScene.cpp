@@ -433,6 +433,7 @@ bool GameScene::keyPressed(const KeyEvent& event) {
     case Key::F1 + 9: press.key = GameKey::Pause; break;
     case 'm': press.key = GameKey::Menu; break;
     case 't': press.key = GameKey::Shop; break;
+    case 'r': press.key = GameKey::Report; break;
     default:
         if (event.key >= '1' && event.key <= '9') {
             press.key = GameKey::Digit;

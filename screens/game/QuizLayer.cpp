@@ -8,7 +8,9 @@
 #include "engine/core/Touch.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
+#include "questions/ReportedQuestions.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/QuizText.h"
 
 namespace {
 constexpr Common::Event OUTCOMES[] = {Common::EVENT_ANSWER_RIGHT, Common::EVENT_ANSWER_WRONG,
@@ -74,11 +76,11 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
     const float c = Director::getInstance()->getContentScaleFactor();
     const Size questionBox(Common::QUESTION_SIZE.width,
                            std::min(Common::QUESTION_SIZE.height, QUESTION_CARD_HEIGHT * Common::SPRITE_SCALE / c));
-    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, Common::QUESTION_FONT_SIZE, questionBox,
+    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::QUESTION_FONT_SIZE), questionBox,
                                   TextAlignment::Center, VerticalTextAlignment::Center);
     questionLabel->setColor(Common::QUESTION_COLOR);
     questionLabel->setPositionInPixels(Common::QUESTION_COORD);
-    GameArt::fitToBox(questionLabel.get(), MIN_TEXT_SIZE);
+    QuizText::fitWithoutCutting(questionLabel.get(), MIN_TEXT_SIZE);
     addChild(questionLabel, 1);
 
     if (npc) {
@@ -103,10 +105,10 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
         answersMenu = Menu::create();
         answersMenu->setPosition(0, 0);
         for (unsigned int i = 0; i < count && i < 3; ++i) {
-            RefPtr<Label> text = Label::create(q->getAnswer(i), GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE,
+            RefPtr<Label> text = Label::create(q->getAnswer(i), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE),
                                                Common::ANSWER_SIZE, TextAlignment::Center,
                                                VerticalTextAlignment::Center);
-            GameArt::fitToBox(text.get(), MIN_TEXT_SIZE);
+            QuizText::fitWithoutCutting(text.get(), MIN_TEXT_SIZE);
             RefPtr<MenuItemLabel> item = MenuItemLabel::create(text, [this, i](Node*) { answerCb(i); });
             item->setColor(Common::ANSWER_COLOR);
             item->setPositionInPixels(Common::ANSWER_COORDS[i]);
@@ -114,6 +116,11 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
         }
         addChild(answersMenu, 1);
     }
+
+    if (speaker) speaker->removeFromParent();
+    speaker = QuestionSpeaker::create();
+    addChild(speaker, 0);
+    speaker->read(*q);
 
     std::vector<RefPtr<FiniteTimeAction>> steps;
     for (int i = 0; i < CLOCK_TICKS; ++i) {
@@ -162,6 +169,7 @@ void QuizLayer::handle(Common::Event event, std::map<std::string, const void*>&)
 
 void QuizLayer::showOutcome(Common::Event event) {
     stopClock();
+    if (speaker) speaker->stop(); // answered or out of time
     setTouchEnabled(false);
     answered = true;
     if (answersMenu) answersMenu->setEnabled(false);
@@ -178,6 +186,7 @@ void QuizLayer::showOutcome(Common::Event event) {
             timerBar->removeFromParent();
             feedbackSprite = GameArt::centred("respuesta_correcta.png");
             addChild(feedbackSprite, 0);
+            addReportButton(false);
             feedbackSprite->runAction(Sequence::create(
                 {wait(2), FadeOut::create(1), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
             return;
@@ -188,6 +197,7 @@ void QuizLayer::showOutcome(Common::Event event) {
             if (n) n->runAction(Sequence::create({Hide::create(), wait(3), Show::create()}));
         feedbackSprite = GameArt::centred(timeout ? "fuera_de_tiempo.png" : "respuesta_incorrecta.png");
         addChild(feedbackSprite, 4);
+        addReportButton(timeout);
         feedbackSprite->runAction(Sequence::create(
             {wait(2), FadeOut::create(1), wait(3), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
         addMark(rightIndex, true);
@@ -224,9 +234,9 @@ void QuizLayer::addMark(unsigned int index, bool right) {
 
 void QuizLayer::addMarkNPC(const std::string& text, unsigned int index, bool right) {
     if (index >= 3) return;
-    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE, Common::ANSWER_SIZE,
+    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE), Common::ANSWER_SIZE,
                                         TextAlignment::Center, VerticalTextAlignment::Center);
-    GameArt::fitToBox(label.get(), MIN_TEXT_SIZE);
+    QuizText::fitWithoutCutting(label.get(), MIN_TEXT_SIZE);
     label->setColor(Common::ANSWER_COLOR);
     label->setPositionInPixels(Common::ANSWER_COORDS[index]);
     RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", Common::ANSWER_MARK_COORDS[index]);
@@ -393,6 +403,7 @@ void QuizLayer::stealPrizeCb(Common::Color color) {
 // --- pause and keys ----------------------------------------------------------------------------------
 
 void QuizLayer::pausedLook(bool paused) {
+    if (paused && speaker) speaker->stop(); // not resumed: the player has read it by now
     const Color3B c = paused ? Common::SHADOW_COLOR : WHITE;
     for (Node* n : {static_cast<Node*>(feedbackSprite.get()), static_cast<Node*>(questionPicture.get()),
                     static_cast<Node*>(starPanel.get())})
@@ -419,8 +430,17 @@ void QuizLayer::setFocus(int index) {
     focus = index;
 }
 
+void QuizLayer::addReportButton(bool timeout) {
+    reportButton = ReportButton::create(question, timeout ? ReportedQuestions::TIMED_OUT : static_cast<int>(chosenAnswer));
+    addChild(reportButton, 5);
+}
+
 bool QuizLayer::handleKey(const GameKeyPress& press) {
     if (gamePaused) return false;
+    if (press.key == GameKey::Report) {
+        if (reportButton && !press.repeat) reportButton->report();
+        return true;
+    }
     const bool activate = (press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat;
 
     if (answersMenu && answersMenu->isEnabled() && !answered) {

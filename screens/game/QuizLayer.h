@@ -13,6 +13,8 @@
 #include "questions/QuizManager.h"
 #include "screens/game/GameKeys.h"
 #include "screens/game/Pausable.h"
+#include "screens/game/QuestionSpeaker.h"
+#include "screens/game/ReportButton.h"
 
 class QuizLayer : public Layer, public EventManager::EventHandlerIF, public Pausable {
 public:
@@ -63,6 +65,8 @@ public:
     MenuItem* getStarItem(Common::Color c) const { return Common::isCategory(c) ? starItems[c].get() : nullptr; }
     const QuizManager::QuizQuestion* getQuestion() const { return question; }
     int getFocus() const { return focus; }
+    ReportButton* getReportButton() const { return reportButton.get(); }
+    QuestionSpeaker* getSpeaker() const { return speaker.get(); }
 
 private:
     void answerCb(unsigned int index);
@@ -72,6 +76,7 @@ private:
     void stopClock();
     void showOutcome(Common::Event event);
     void addMark(unsigned int index, bool right);
+    void addReportButton(bool timeout);
     void addMarkNPC(const std::string& text, unsigned int index, bool right);
     void buildStars(unsigned int colors, bool live);
     void chooseCategory(int color);
@@ -89,6 +94,8 @@ private:
     RefPtr<Label> npcLabel;
     RefPtr<LayerColor> npcPlate;
     RefPtr<Sprite> feedbackSprite;
+    RefPtr<QuestionSpeaker> speaker;   // reads the question aloud when the player wants it
+    RefPtr<ReportButton> reportButton; // under the player's feedback: "¿Pregunta errónea?"
     RefPtr<Sprite> starPanel;
     RefPtr<MenuItem> starItems[Common::CATEGORY_COUNT];
     unsigned int offeredStars = 0;

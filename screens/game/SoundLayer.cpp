@@ -1,5 +1,8 @@
 #include "screens/game/SoundLayer.h"
 
+#include "audio/SpeechReader.h"
+#include "foundation/AccessOptions.h"
+
 #include <algorithm>
 
 #include "audio/AudioManager.h"
@@ -33,7 +36,15 @@ SoundLayer::SoundLayer() {
                                                          nullptr, [this](Node* s) { backCb(s); });
     back->setScale(Common::SPRITE_SCALE);
     back->setPositionInPixels(Common::SOUNDS_BACK_BUTTON_COORD);
-    RefPtr<Menu> row1 = Menu::create({fxItem, back});
+    // "Leer las preguntas en voz alta", between the effects switch and Volver (the same choice as
+    // in the options' accessibility panel).
+    voiceItem = MenuItemLabel::create(Label::create("", GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE * 0.6f),
+                                      [this](Node*) { voiceCb(); });
+    voiceItem->setColor(Color3B{74, 46, 28});
+    voiceItem->setPositionInPixels({Common::SOUNDS_FX_BUTTON_COORD.x,
+                                    (Common::SOUNDS_FX_BUTTON_COORD.y + Common::SOUNDS_BACK_BUTTON_COORD.y) / 2});
+    setVoiceText();
+    RefPtr<Menu> row1 = Menu::create({fxItem, back, voiceItem});
     row1->setPosition(0, 0);
     addChild(row1, 1);
 
@@ -54,6 +65,26 @@ SoundLayer::SoundLayer() {
     setTouchMode(Menu::TOUCH_PRIORITY, true);
     setTouchEnabled(true);
     setKeypadEnabled(true);
+}
+
+void SoundLayer::setVoiceText() {
+    if (voiceNote.empty())
+        voiceItem->setString(std::string("Leer las preguntas en voz alta: ") + (AccessOptions::speakQuestions() ? "Sí" : "No"));
+    else
+        voiceItem->setString(voiceNote);
+}
+
+void SoundLayer::voiceCb() {
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    SpeechReader* reader = SpeechReader::shared();
+    if (reader->unavailable()) {
+        AccessOptions::setSpeakQuestions(false);
+        voiceNote = "No hay voz en español instalada.";
+    } else {
+        AccessOptions::setSpeakQuestions(!AccessOptions::speakQuestions());
+        if (!AccessOptions::speakQuestions()) reader->stop();
+    }
+    setVoiceText();
 }
 
 SoundLayer::~SoundLayer() {

@@ -2,6 +2,7 @@
 // The sound settings panel: four music style buttons, the effects switch and the volume slider, all
 // talking to the audio manager. The in-game menu opens it, and so may the options menu.
 #include <functional>
+#include <string>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
@@ -21,6 +22,9 @@ public:
     void musicCb(Node* sender);
     void speakerCb(Node* sender);
     void backCb(Node* sender);
+    // Turns the spoken questions on or off (off for good, with a note, when there is no speech data).
+    void voiceCb();
+    MenuItemLabel* getVoiceItem() const { return voiceItem.get(); }
     void onKeyBack() override { backCb(nullptr); }
 
     // ↑/↓ choose a row (style, effects, volume); ←/→ move in it; Enter selects a style; Space
@@ -44,7 +48,10 @@ private:
     bool nearThumb(const Point& pixels) const;
     void setVolumeAt(float x, bool store = true);
 
+    void setVoiceText();
     RefPtr<MenuItemSprite> fxItem;
+    RefPtr<MenuItemLabel> voiceItem;
+    std::string voiceNote; // shown in place of the switch once there is no voice
     RefPtr<MenuItemSprite> styleItems[4];
     RefPtr<Menu> styleMenu;
     RefPtr<ProgressBar> volumeBar;

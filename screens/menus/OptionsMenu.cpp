@@ -4,6 +4,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
+#include "screens/game/AccessPanel.h"
 #include "screens/game/SoundLayer.h"
 #include "screens/menus/MenuArt.h"
 
@@ -38,7 +39,8 @@ OptionsMenu::MenuLayer::MenuLayer() {
     logout_ = textButton("Cerrar Sesión", size, [this](Node* n) { logoutCb(n); });
     menu_ = Menu::create({textButton("Reglamento", size, [this](Node* n) { rulesCb(n); }),
                           textButton("Créditos y Legales", size, [this](Node* n) { legalsCb(n); }),
-                          textButton("Sonidos", size, [this](Node* n) { soundCb(n); }), logout_});
+                          textButton("Sonidos", size, [this](Node* n) { soundCb(n); }),
+                          textButton("Accesibilidad", size, [this](Node* n) { accessCb(n); }), logout_});
     menu_->alignItemsVerticallyWithPadding(Common::MENU_MARGIN);
     menu_->setPositionInPixels(Common::OPTIONS_MENU_COORD);
     menu_->setFocusWrap(true);
@@ -91,6 +93,14 @@ void OptionsMenu::MenuLayer::soundCb(Node*) {
     openPanel(sound);
 }
 
+void OptionsMenu::MenuLayer::accessCb(Node*) {
+    if (panel_ || leaving_) return;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    RefPtr<AccessPanel> access = AccessPanel::create();
+    access->setBack([this](Node* n) { enableMenu(n); });
+    openPanel(access);
+}
+
 void OptionsMenu::MenuLayer::logoutCb(Node*) {
     EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
     // Extension point: log the cloud user and the social login out here once accounts exist; nobody
@@ -110,6 +120,10 @@ void OptionsMenu::MenuLayer::onKeyBack() {
     // An open panel closes first (the text panels take Esc themselves, being on top).
     if (auto* sound = dynamic_cast<SoundLayer*>(panel_.get())) {
         sound->backCb(nullptr);
+        return;
+    }
+    if (auto* access = dynamic_cast<AccessPanel*>(panel_.get())) {
+        access->backCb(nullptr);
         return;
     }
     if (auto* text = dynamic_cast<GenericText*>(panel_.get())) {

@@ -1,5 +1,6 @@
 #pragma once
-// The options menu: the rules and the credits in the text panel, the sound panel, and "Cerrar Sesión"
+// The options menu: the rules and the credits in the text panel, the sound panel, the accessibility
+// panel (large text, spoken questions), and "Cerrar Sesión"
 // while a cloud user is logged in (nobody can be yet, so it is hidden, keeping its place). While a
 // panel is open the entries underneath do not react; Esc closes the panel first, then goes back to
 // the main menu. ↑/↓ + Enter choose an entry.
@@ -22,6 +23,7 @@ public:
         void rulesCb(Node* sender);
         void legalsCb(Node* sender);
         void soundCb(Node* sender);
+        void accessCb(Node* sender); // "Accesibilidad": large text and the spoken questions
         void logoutCb(Node* sender);
         void backCb(Node* sender);
         void enableMenu(Node* panel);

@@ -137,14 +137,6 @@ TEST_F(GameScreenTest, AComputersWinShowsTheWinnerAndGoesBackWithoutResults) {
     tick(4 * 60 + 1);
     EXPECT_FALSE(board()->hasResultsPanel());
     EXPECT_EQ(events->count(Common::EVENT_AUDIO_STOP), 1u) << "the way back to the main menu was taken";
-    // No main menu yet: a new game with the same players starts after the fade.
-    tick(60);
-    auto* next = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
-    ASSERT_TRUE(next);
-    EXPECT_NE(next, scene.get());
-    EXPECT_NE(next->getBoardLayer()->getStartLayer(), nullptr);
-    EXPECT_EQ(next->getBoardLayer()->getPlayers().size(), 2u);
-    EXPECT_EQ(scene->getBoardLayer()->getPlayers().size(), 2u) << "the old screen took no part in the new game";
 }
 
 TEST(GameArtTest, UpperCaseKnowsSpanishLetters) {

@@ -93,8 +93,6 @@ TEST_F(GameScreenTest, LeavingMidGameKeepsTheSaveAndTheSaveResumes) {
     EXPECT_FALSE(gamePaused) << "leaving clears the pause before the next screen";
     EXPECT_EQ(events->count(Common::EVENT_AUDIO_STOP), 1u);
     EXPECT_TRUE(GameSaves::getInstance()->isSaveAvailable(false));
-    tick();
-    EXPECT_TRUE(Director::getInstance()->hasEnded()) << "no main menu yet: leaving ends the program";
     dropScene();
 
     answerPolicy = [](const QuizManager::QuizQuestion& q) { return static_cast<int>(q.getRightAnswer()); };

@@ -1,0 +1,86 @@
+// Shot states of the question view with "Texto grande": an ordinary question, and the longest text
+// the databases hold, which must shrink back to fit its box whole.
+#include "engine/core/Director.h"
+#include "foundation/AccessOptions.h"
+#include "foundation/GameSetup.h"
+#include "foundation/ShotStates.h"
+#include "questions/PacksInPlay.h"
+#include "questions/QuizManager.h"
+#include "screens/game/GameScene.h"
+
+namespace {
+
+// Builds the view with large text on and puts the player's choice back (the labels keep their size).
+bool withLargeText(const std::function<bool()>& build) {
+    const bool was = AccessOptions::largeText();
+    AccessOptions::setLargeText(true);
+    const bool ok = build();
+    AccessOptions::setLargeText(was);
+    return ok;
+}
+
+GameScene* startGame() {
+    srand48(4);
+    Common::loadPacksInPlay();
+    GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
+    RefPtr<GameScene> scene = GameScene::create();
+    if (!scene) return nullptr;
+    Director::getInstance()->runWithScene(scene.get());
+    ShotStates::tick();
+    return scene.get();
+}
+
+void showQuestion(const QuizManager::QuizQuestion* q) {
+    std::map<std::string, const void*> payload = {{"name", "Ana"}, {"question", q}};
+    EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
+    ShotStates::tickSeconds(1);
+}
+
+// The bank's question of three answers with the longest text, and of those the longest answers.
+const QuizManager::QuizQuestion* longestQuestion() {
+    const QuizManager::QuizQuestion* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
+        for (const auto& [prio, list] : byPrio)
+            for (const auto& q : list) {
+                if (q->getAnswerCount() != 3) continue;
+                size_t length = q->getQuestion().size();
+                for (unsigned int i = 0; i < 3; ++i) length += q->getAnswer(i).size();
+                if (length > bestLength) bestLength = length, best = q.get();
+            }
+    return best;
+}
+
+ShotRegistration largeQuestion("game", "question-large-text", [] {
+    return withLargeText([] {
+        if (!startGame()) return false;
+        for (int tries = 0; tries < 200; ++tries) {
+            QuizManager::QuizQuestion* q = QuizManager::getInstance()->getQuestion(static_cast<Common::Color>(tries % 6));
+            if (q && q->getAnswerCount() == 3) {
+                showQuestion(q);
+                return true;
+            }
+        }
+        return false;
+    });
+});
+
+ShotRegistration largeLongest("game", "question-large-text-longest", [] {
+    return withLargeText([] {
+        if (!startGame()) return false;
+        const QuizManager::QuizQuestion* q = longestQuestion();
+        if (!q) return false;
+        showQuestion(q);
+        return true;
+    });
+});
+
+ShotRegistration normalLongest("game", "question-longest", [] {
+    if (!startGame()) return false;
+    const QuizManager::QuizQuestion* q = longestQuestion();
+    if (!q) return false;
+    showQuestion(q);
+    return true;
+});
+
+} // namespace
