@@ -119,10 +119,11 @@ TEST_F(ReportFile, WhatCannotBeWrittenOrReadIsRefusedNotFatal) {
 
 TEST(ReportVerdict, AReportStandsUntilItsQuestionChanges) {
     Report r = sample(9);
-    auto question = [&](auto change) {
+    // The bank keeps at most three answers, so a changed answer is one replaced, not one added.
+    auto question = [&](auto change, const std::vector<std::string>& answers) {
         QuizManager::QuizQuestion q;
         q.setQuestion(r.question);
-        for (const auto& a : r.answers) q.addAnswer(a);
+        for (const auto& a : answers) q.addAnswer(a);
         q.setRightAnswer(static_cast<unsigned int>(r.marked));
         change(q);
         return q;
@@ -133,10 +134,10 @@ TEST(ReportVerdict, AReportStandsUntilItsQuestionChanges) {
         Standing expected;
     };
     Case cases[] = {
-        {"unchanged", question([](auto&) {}), Standing::Standing},
-        {"text", question([](auto& q) { q.setQuestion("¿Quién pintó Las Meninas en 1656?"); }), Standing::Fixed},
-        {"answer", question([](auto& q) { q.addAnswer("Murillo"); }), Standing::Fixed},
-        {"marked", question([](auto& q) { q.setRightAnswer(1); }), Standing::Fixed},
+        {"unchanged", question([](auto&) {}, r.answers), Standing::Standing},
+        {"text", question([](auto& q) { q.setQuestion("¿Quién pintó Las Meninas en 1656?"); }, r.answers), Standing::Fixed},
+        {"answer", question([](auto&) {}, {"Velázquez", "Goya", "Murillo"}), Standing::Fixed},
+        {"marked", question([](auto& q) { q.setRightAnswer(1); }, r.answers), Standing::Fixed},
     };
     for (auto& c : cases) EXPECT_EQ(judge(r, true, &c.q).standing, c.expected) << c.name;
     EXPECT_EQ(judge(r, true, &cases[3].q).detail, "the marked answer changed");
