@@ -18,6 +18,8 @@
 #include "engine/sdl/OffscreenTarget.h"
 #include "engine/sdl/SdlTextRasterizer.h"
 
+int runBenchServer(const ToolArgs& args); // cmd_bench_server.cpp
+
 namespace {
 
 constexpr double BUDGET_MS = 1000.0 / 60;
@@ -136,6 +138,7 @@ void buildScene(Scene* scene, int sprites, int labels, const Size& win, float sp
 }
 
 int runBench(const ToolArgs& args) {
+    if (!args.empty() && args[0] == "server") return runBenchServer(args);
     if (args.empty() || args[0] != "frame") {
         std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n");
         return 2;
@@ -206,4 +209,4 @@ int runBench(const ToolArgs& args) {
 
 } // namespace
 
-static ToolCommand cmd("bench", "engine benchmarks: bench frame --sprites N --labels N --size WxH", &runBench);
+static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench server --clients N", &runBench);
