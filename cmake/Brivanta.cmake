@@ -65,6 +65,14 @@ function(brivanta_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${BRIVANTA_TEST_ENV}" TIMEOUT 600)
 endfunction()
 
+# The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
+# libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
+if(BRIVANTA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # brivanta_link_screens(<target>): links every screen library whole, so that the screens' static
 # registrations (SceneRegistration, ShotRegistration) run although nothing else names their objects.
 function(brivanta_link_screens target)
@@ -78,11 +86,3 @@ function(brivanta_link_screens target)
     endif()
   endforeach()
 endfunction()
-
-# The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
-# libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
-if(BRIVANTA_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
-  add_link_options(-fsanitize=address,undefined)
-endif()
