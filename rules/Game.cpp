@@ -181,6 +181,7 @@ void Game::lapStep() {
     }
     const std::string name = p->getName();
     std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"colors", &missing}};
+    pendingChoice = Choice::LapPrize;
     post(Common::EVENT_CHOOSE_LAP_PRIZE, payload);
 }
 
@@ -192,6 +193,7 @@ void Game::lapPrizeChosen(Common::Color color) {
         Log::print("Game: lap star %d refused for %s", static_cast<int>(color), p->getName().c_str());
         return;
     }
+    pendingChoice = Choice::None;
     p->getPin().insertPrize(color);
     if (isPlayerOne(p)) incrementVC(3);
     const std::string name = p->getName();
@@ -337,6 +339,7 @@ void Game::nextPlayer() {
         const unsigned int missing = colors & ~p->getPin().prizeMask();
         std::map<std::string, const void*> payload = {
             {"name", name.c_str()}, {"colors", &colors}, {"missingColors", &missing}};
+        pendingChoice = Choice::Robbery;
         post(Common::EVENT_CHOOSE_ROBBERY, payload);
         return;
     }
@@ -377,6 +380,7 @@ void Game::robbery(Common::Color color) {
                    static_cast<int>(color));
         return;
     }
+    pendingChoice = Choice::None;
     const std::string from = victim->getName();
     const std::string to = robber->getName();
     std::map<std::string, const void*> payload = {{"color", &color}, {"from", from.c_str()}, {"to", nullptr}};
@@ -492,6 +496,10 @@ void Game::handle(Common::Event event, std::map<std::string, const void*>& paylo
         if (awaitingAnswer) timerStep();
         break;
     case Common::EVENT_LAP_PRIZE_CHOSEN:
+        if (pendingChoice != Choice::LapPrize) {
+            Log::print("Game: a lap star chosen when none was offered is ignored");
+            break;
+        }
         if (const auto* color = value<Common::Color>(payload, "color")) lapPrizeChosen(*color);
         break;
     case Common::EVENT_DICE_SHOWN:
@@ -500,6 +508,10 @@ void Game::handle(Common::Event event, std::map<std::string, const void*>& paylo
         break;
     case Common::EVENT_LAP_PRIZE_SHOWN: finishLap(); break;
     case Common::EVENT_ROBBERY_CHOSEN:
+        if (pendingChoice != Choice::Robbery) {
+            Log::print("Game: a star to rob chosen when no robbery was offered is ignored");
+            break;
+        }
         if (const auto* color = value<Common::Color>(payload, "color")) robbery(*color);
         break;
     case Common::EVENT_ROBBERY_SHOWN:
@@ -594,6 +606,7 @@ bool Game::load(Common::ByteBuffer* buffer) {
     current = savedCurrent < count ? savedCurrent : count;
     question = nullptr;
     gameOver = false;
+    pendingChoice = Choice::None;
     rollOff.clear();
     for (auto& player : players)
         if (g_playerCheck) g_playerCheck(player.get());

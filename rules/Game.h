@@ -71,6 +71,7 @@ public:
     bool getLastAnswerRight() const { return lastAnswerRight; }
     bool isOnlineGame() const { return online; }
     bool isGameOver() const { return gameOver; }
+    bool isChoicePending() const { return pendingChoice != Choice::None; }
     const QuizManager::QuizQuestion* getQuestion() const { return question; }
     const Dice& getDice() const { return dice; }
 
@@ -103,5 +104,9 @@ private:
     bool online;
     // Set once EVENT_GAME_WON has gone out: the engine then takes no further request.
     bool gameOver;
+    // The choice the engine has asked for and not yet been given: a lap star or a star to rob.
+    // A choice that arrives when none is pending (a stray click, a second one) is ignored.
+    enum class Choice { None, LapPrize, Robbery };
+    Choice pendingChoice = Choice::None;
     std::string loadProblem;
 };

@@ -50,12 +50,8 @@ bool read(Common::ByteBuffer* in, Game& game, bool& panelFlip, std::string& prob
         problem = "the pack list is cut short";
         return false;
     }
-    for (unsigned int pack : packs) {
-        if (pack >= static_cast<unsigned int>(Common::PACK_COUNT)) {
-            problem = "impossible pack index " + std::to_string(pack);
-            return false;
-        }
-    }
+    // Indices outside the pack table (1-10) or listed twice are skipped by the loader, with a line; the
+    // rest of the game is still good.
     if (reloadPacks) reloadPacks(packs);
     if (!QuizManager::getInstance()->load(in)) {
         problem = "the asked questions are damaged";
@@ -67,11 +63,12 @@ bool read(Common::ByteBuffer* in, Game& game, bool& panelFlip, std::string& prob
         problem = "the panel flag is cut short";
         return false;
     }
+    // Set before the game is re-announced: the screens place the side panels and save again from it.
+    panelFlip = flip;
     if (!game.load(in)) {
         problem = game.lastLoadProblem();
         return false;
     }
-    panelFlip = flip;
     return true;
 }
 

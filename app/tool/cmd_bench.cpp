@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool/BenchGame.h"
 #include "app/tool/ToolCommand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineStats.h"
@@ -139,8 +140,10 @@ void buildScene(Scene* scene, int sprites, int labels, const Size& win, float sp
 
 int runBench(const ToolArgs& args) {
     if (!args.empty() && args[0] == "server") return runBenchServer(args);
+    if (!args.empty() && args[0] == "game") return runBenchGame(args);
     if (args.empty() || args[0] != "frame") {
-        std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n");
+        std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n"
+                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n");
         return 2;
     }
     int sprites = 200, labels = 30, frames = 1000, w = 1280, h = 720;
@@ -209,4 +212,4 @@ int runBench(const ToolArgs& args) {
 
 } // namespace
 
-static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench server --clients N", &runBench);
+static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench game; bench server --clients N", &runBench);

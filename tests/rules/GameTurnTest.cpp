@@ -565,3 +565,30 @@ TEST_F(GameTurn, OnlineGamesReportLapStarsRobberiesAndTheMoveBeforeAWin) {
     EXPECT_EQ(rec.last(Common::EVENT_GAME_WON)->name, "Ana");
     EventManager::getInstance()->removeHandler(Common::EVENT_GAME_WON, &watch);
 }
+
+TEST_F(GameTurn, ChoicesAreTakenOnlyWhileTheEngineWaitsForThem) {
+    start({"Ana", "Beto"});
+    place(0, 0);
+    place(1, 2);
+    give(1, {Common::COLOR_GREEN, Common::COLOR_PINK});
+    // Nothing asked yet: a stray robbery or lap-star choice changes nothing.
+    Post::robberyChosen(Common::COLOR_GREEN);
+    Post::lapPrizeChosen(Common::COLOR_BLUE);
+    EXPECT_EQ(rec.count(Common::EVENT_PRIZE_ROBBED), 0u);
+    EXPECT_EQ(rec.count(Common::EVENT_LAP_PRIZE_WON), 0u);
+    EXPECT_TRUE(player(1).getPin().hasPrize(Common::COLOR_GREEN));
+
+    rollAndMove(2); // onto Beto's square
+    Post::answer(rightIndex());
+    Post::feedbackDone();
+    ASSERT_TRUE(rec.last(Common::EVENT_CHOOSE_ROBBERY));
+    EXPECT_TRUE(game->isChoicePending());
+    Post::robberyChosen(Common::COLOR_GREEN);
+    // A second click in the panel's last two seconds: no second robbery, no second move.
+    Post::robberyChosen(Common::COLOR_PINK);
+    Post::lapPrizeChosen(Common::COLOR_PINK);
+    EXPECT_EQ(rec.count(Common::EVENT_PRIZE_ROBBED), 1u);
+    EXPECT_TRUE(player(1).getPin().hasPrize(Common::COLOR_PINK));
+    EXPECT_FALSE(player(0).getPin().hasPrize(Common::COLOR_PINK));
+    EXPECT_FALSE(game->isChoicePending());
+}

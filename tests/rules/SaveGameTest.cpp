@@ -329,3 +329,27 @@ TEST_F(SaveGame, AMoveCutAtTheStartResumesIntoTheLapStarAndRestoredStarsCarryThe
     EXPECT_EQ(rec.last(Common::EVENT_PIN_MOVED)->count, 2u);
     EXPECT_EQ(fresh.getPlayers()[0]->getPin().getPosition(), 13u);
 }
+
+TEST_F(SaveGame, PackIndicesOutsideTheTableOrListedTwiceAreSkippedAndTheGameResumes) {
+    auto game = twoPlayerGame();
+    SavedGame::Header h = header(*game);
+    h.packs = {0, 3, 17, 3, 0xFFFFFFFFu};
+    ASSERT_TRUE(SavedGame::save(true, h, *game));
+    std::vector<unsigned int> seen;
+    static std::vector<unsigned int>* listed = nullptr;
+    listed = &seen;
+    Common::ByteBuffer buffer;
+    ASSERT_TRUE(GameSaves::getInstance()->getSave(true, &buffer));
+    Game fresh;
+    bool flip = false;
+    std::string problem;
+    Log::Capture log;
+    EXPECT_TRUE(SavedGame::read(&buffer, fresh, flip, problem, [](const std::vector<unsigned int>& packs) {
+        *listed = packs;
+        SavedGame::loadRecordedPacks(packs);
+    })) << problem;
+    EXPECT_EQ(seen, h.packs) << "the loader sees the list as saved and sorts it out itself";
+    EXPECT_EQ(fresh.getCurrentPlayer(), "Sabio");
+    EXPECT_EQ(log.count("Recorded pack 17"), 1u);
+    EXPECT_EQ(log.count("Recorded pack 3 "), 1u) << "the second 3";
+}

@@ -340,7 +340,7 @@ def prompt():
 %s
 %s
 %s""" % (CARD_EDGE, picto("hand", 78, 78, 80, "#FFD54A"),
-         text(284, 80, "TOCA LA PANTALLA", 36, TITLE_FONT, "#FFFFFF"),
+         text(288, 80, "HAZ CLIC o pulsa ESPACIO", 27, TITLE_FONT, "#FFFFFF"),
          text(284, 112, "para tirar el dado", 22, BODY_FONT, "#FFF6E5"))
     add_svg("toca_la_pantalla.png", 460, 150, body, shadow_filter() + ICON_DEFS)
 

@@ -1,0 +1,197 @@
+// brivanta-tool bench game: CPU per frame of the game screen at its busiest (the die rolling, a pin
+// hopping, six tokens with stars, the coin spinning) on the software renderer, against the 60 Hz
+// budget, with the textures and text renders of steady frames; and the time to build the screen cold
+// (every picture rasterised) and again (pictures cached), as ratios of their targets.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/support/GameRuntime.h"
+#include "app/tool/BenchGame.h"
+#include "audio/AudioManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/EngineStats.h"
+#include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextureCache.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Settings.h"
+#include "engine/sdl/OffscreenTarget.h"
+#include "engine/sdl/SdlTextRasterizer.h"
+#include "foundation/AppLifecycle.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameSetup.h"
+#include "foundation/Layout.h"
+#include "foundation/SceneManager.h"
+#include "questions/PacksInPlay.h"
+#include "screens/game/GameScene.h"
+
+namespace {
+
+constexpr double BUDGET_MS = 1000.0 / 60;
+constexpr double MEDIAN_TARGET = 0.15, P99_TARGET = 0.25;
+constexpr double COLD_TARGET_MS = 300, WARM_TARGET_MS = 50;
+const char* const NAMES[] = {"Ana", "Culto", "Caro", "Dani", "Eva", "Fede"};
+
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void post(Common::Event e, std::map<std::string, const void*> payload) { EventManager::getInstance()->notify(e, payload); }
+
+// A six-player game on screen: the players announced on several squares, each with stars.
+GameScene* buildGame() {
+    GameSetup::resetToLoadValues();
+    GameSetup::isMultiPlayer = true;
+    RefPtr<GameScene> scene = GameScene::create();
+    if (!scene) return nullptr;
+    Director::getInstance()->runWithScene(scene.get());
+    const unsigned int squares[] = {11, 14, 20, 20, 33, 40};
+    for (int i = 0; i < 6; ++i) {
+        const Common::Color color = static_cast<Common::Color>(i);
+        const bool npc = i % 2 == 1;
+        const float level = 0.6f;
+        std::map<std::string, const void*> payload = {{"name", NAMES[i]}, {"color", &color}, {"position", &squares[i]},
+                                                      {"npc", &npc},       {"npcLevel", &level}, {"hasPlayed", nullptr}};
+        post(Common::EVENT_PLAYER_ADDED, payload);
+        for (int c = 0; c <= i % 5; ++c) {
+            const Common::Color star = static_cast<Common::Color>((c + i) % 6);
+            payload["color"] = &star;
+            post(Common::EVENT_PRIZE_RESTORED, payload);
+        }
+    }
+    post(Common::EVENT_TURN_STARTED, {{"name", "Ana"}});
+    return scene.get();
+}
+
+// Every 3 s: a roll, a six-square hop and a coin spin start again, so every frame is a busy one.
+void busy(GameScene* scene, int frame) {
+    if (frame % 180 != 0) return;
+    scene->addDiceAnimation(static_cast<unsigned int>(frame / 180 % 6 + 1));
+    static unsigned int from = 20;
+    const unsigned int count = 6;
+    post(Common::EVENT_PIN_MOVED, {{"name", "Caro"}, {"from", &from}, {"count", &count}});
+    from = (from + count) % Common::BOARD_SQUARE_COUNT;
+    scene->getBoardLayer()->addVCAnimation();
+}
+
+double buildAndDraw(OffscreenTarget& target) {
+    Director::getInstance()->reset();
+    EventManager::resetForTests();
+    const double t0 = wallMs();
+    GameScene* scene = buildGame();
+    if (!scene) return -1;
+    Director::getInstance()->setRenderer(target.renderer());
+    Director::getInstance()->tick(1.0f / 60);
+    target.renderFrame();
+    return wallMs() - t0;
+}
+
+} // namespace
+
+int runBenchGame(const ToolArgs& args) {
+    int frames = 1800;
+    const int w = 1280, h = 720;
+    std::string v;
+    if (toolFlag(args, "--frames", v)) frames = std::max(180, std::atoi(v.c_str()));
+
+    Log::setQuiet(true);
+    std::error_code ec;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("brivanta-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch, ec);
+    Files::applyCommandLine(args);
+    Files::setWritableDir(scratch.string());
+    Settings::resetForTests();
+    Director* d = Director::getInstance();
+    d->reset();
+    d->setFrameSize(w, h);
+    d->setContentScaleFactor(1);
+    SceneManager::resetForTests();
+    SceneManager::getInstance(); // the layout of this size
+    SdlTextRasterizer text;
+    setTextRasterizer(&text);
+    int status = 0;
+    {
+        GameRuntime runtime;
+        runtime.installAudio(GameRuntime::Sound::Silent);
+        runtime.installArt();
+        Common::loadPacksInPlay();
+        OffscreenTarget target;
+        if (!target.create(w, h)) {
+            std::fprintf(stderr, "bench: no off-screen target\n");
+            return 1;
+        }
+
+        runtime.art().clearCache();
+        TextureCache::getInstance()->removeAllTextures();
+        const double cold = buildAndDraw(target);
+        // Built again with the pictures cached: the median of five builds.
+        std::vector<double> again;
+        for (int i = 0; i < 5; ++i) again.push_back(buildAndDraw(target));
+        std::sort(again.begin(), again.end());
+        const double warm = again[2];
+
+        // The empty frame: clearing and the loop alone, as the baseline.
+        auto measure = [&](int n, const std::function<void(int)>& each) {
+            std::vector<double> ms;
+            for (int i = 0; i < n; ++i) {
+                const double t0 = cpuMs();
+                each(i);
+                d->tick(1.0f / 60);
+                target.renderFrame();
+                ms.push_back(cpuMs() - t0);
+            }
+            std::sort(ms.begin(), ms.end());
+            return std::pair{ms[ms.size() / 2], ms[std::min(ms.size() - 1, static_cast<size_t>(std::ceil(ms.size() * 0.99)) - 1)]};
+        };
+        d->reset();
+        EventManager::resetForTests();
+        d->setRenderer(target.renderer());
+        d->runWithScene(Scene::create());
+        const auto empty = measure(120, [](int) {});
+
+        d->reset();
+        EventManager::resetForTests();
+        GameScene* scene = buildGame();
+        d->setRenderer(target.renderer());
+        measure(6 * 180, [&](int i) { busy(scene, i); }); // warm-up: six rolls upload every face of the die
+        const EngineStats before = EngineStats::get();
+        const auto full = measure(frames, [&](int i) { busy(scene, i); });
+        const EngineStats after = EngineStats::get();
+        const unsigned long long textures =
+            (after.texturesCreated - before.texturesCreated) + (after.textureUploads - before.textureUploads);
+        const unsigned long long texts = after.textRenders - before.textRenders;
+
+        const bool ok = full.first / BUDGET_MS <= MEDIAN_TARGET && full.second / BUDGET_MS <= P99_TARGET &&
+                        textures == 0 && texts == 0 && cold <= COLD_TARGET_MS && warm <= WARM_TARGET_MS;
+        std::printf("bench game: six players with stars, die rolling, pin hopping, coin spinning; %dx%d, software renderer, %d frames\n",
+                    w, h, frames);
+        std::printf("  empty frame   median %.3f ms  p99 %.3f ms\n", empty.first, empty.second);
+        std::printf("  game frame    median %.3f ms  p99 %.3f ms  (%.1fx the empty frame)\n", full.first, full.second,
+                    empty.first > 0 ? full.first / empty.first : 0.0);
+        std::printf("  of the %.1f ms budget: median %.3f (target <= %.2f), p99 %.3f (target <= %.2f)\n", BUDGET_MS,
+                    full.first / BUDGET_MS, MEDIAN_TARGET, full.second / BUDGET_MS, P99_TARGET);
+        std::printf("  steady frames created %llu textures and %llu text renders (target 0)\n", textures, texts);
+        std::printf("  building the screen: cold %.1f ms (%.2f of the %.0f ms target), again %.1f ms (%.2f of %.0f ms)\n",
+                    cold, cold / COLD_TARGET_MS, COLD_TARGET_MS, warm, warm / WARM_TARGET_MS, WARM_TARGET_MS);
+        std::printf("  %s\n", ok ? "all targets met" : "TARGETS MISSED");
+        d->reset();
+        AudioManager::resetForTests();
+        setImageProvider(nullptr);
+        status = 0;
+    }
+    setTextRasterizer(nullptr);
+    std::filesystem::remove_all(scratch, ec);
+    return status;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The top layer of the game screen: the home button, and the pause menu it opens (leave after a
+// confirmation, continue, sounds, rules). While the menu is open every registered pause node is out
+// of the running scene: its actions (the quiz clock, the computer's staged moves) and touches stop.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "screens/game/GameKeys.h"
+
+class TextField;
+
+class MenuLayer : public Layer {
+public:
+    static RefPtr<MenuLayer> create();
+    MenuLayer();
+    ~MenuLayer() override;
+
+    void setIsTouchEnabled(bool enabled);
+    // The node is retained while registered; a node already registered is not added twice.
+    void addPauseNode(Node* node);
+    void removePauseNode(Node* node);
+    size_t pauseNodeCount() const { return pauseNodes.size(); }
+    // A text field whose keyboard closes when the game pauses (not owned).
+    void setIMEDelegate(TextField* delegate) { keyboardDelegate = delegate; }
+
+    void homeButtonCb(Node* = nullptr);
+    void homeButton2Cb(Node* = nullptr);
+    void homeButtonCancelCb(Node* = nullptr);
+    void homeButtonConfirmCb(Node* = nullptr);
+    void rulesButtonCb(Node* = nullptr);
+    void soundsButtonCb(Node* = nullptr);
+    void removeText(Node*);
+    void showMenu(Node*);
+
+    // What the Back key does on this screen (the scene routes it to the topmost panel).
+    void setBackHandler(std::function<void()> fn) { backHandler = std::move(fn); }
+    void onKeyBack() override;
+    // Every other key of the screen (the scene translates and routes it); true when it was used.
+    void setKeyHandler(std::function<bool(const KeyEvent&)> fn) { keyHandler = std::move(fn); }
+    bool onKeyPressed(const KeyEvent& event) override { return keyHandler && keyHandler(event); }
+    // The Back key for the pause menu itself: pause first if needed, then the leave confirmation;
+    // on the confirmation it means stay; in the sound panel or the rules it closes them.
+    void backKey();
+    // Keys while the pause panel is open (always used then).
+    bool handleKey(const GameKeyPress& press);
+
+    enum class Panel { None, Pause, Leave, Rules, Sounds };
+    Panel openPanel() const { return panel; }
+    bool isPaused() const { return panel != Panel::None; }
+    Layer* getPausePanel() const { return pausePanel.get(); }
+    Menu* getPauseMenu() const { return pauseMenu.get(); }
+
+private:
+    void setPaused(bool paused);
+    void focus(int index);
+
+    RefPtr<MenuItemSprite> homeItem;
+    RefPtr<Menu> homeMenu;
+    RefPtr<Layer> pausePanel;
+    RefPtr<Menu> pauseMenu;
+    RefPtr<Layer> rulesPanel;
+    RefPtr<Layer> soundPanel;
+    std::vector<RefPtr<Node>> pauseNodes;
+    TextField* keyboardDelegate = nullptr;
+    std::function<void()> backHandler;
+    std::function<bool(const KeyEvent&)> keyHandler;
+    Panel panel = Panel::None;
+    int focused = -1;
+    bool leaving = false;
+};

@@ -1,0 +1,496 @@
+#include "screens/game/QuizLayer.h"
+
+#include <algorithm>
+
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/SpriteFrameCache.h"
+#include "engine/core/Touch.h"
+#include "foundation/GameSetup.h"
+#include "foundation/Layout.h"
+#include "screens/game/GameArt.h"
+
+namespace {
+constexpr Common::Event OUTCOMES[] = {Common::EVENT_ANSWER_RIGHT, Common::EVENT_ANSWER_WRONG,
+                                      Common::EVENT_ANSWER_TIMEOUT};
+constexpr int CLOCK_TICKS = 30;
+constexpr float MIN_TEXT_SIZE = 6;
+// Height of the white card of the question pictures, in design units.
+constexpr float QUESTION_CARD_HEIGHT = 136;
+const Color4B NPC_PLATE_COLOR{255, 250, 240, 255};
+// Star rows: lower row colours 0, 4, 2, upper row 5, 3, 1; arrows move over this 3 x 2 grid.
+constexpr int STAR_GRID[2][3] = {{5, 3, 1}, {0, 4, 2}};
+const Color3B WHITE{255, 255, 255};
+
+RefPtr<FiniteTimeAction> call(std::function<void()> fn) { return CallFunc::create(std::move(fn)); }
+RefPtr<FiniteTimeAction> wait(float s) { return DelayTime::create(s); }
+} // namespace
+
+RefPtr<QuizLayer> QuizLayer::create() { return RefPtr<QuizLayer>(new QuizLayer()); }
+
+QuizLayer::QuizLayer() {
+    for (Common::Event e : OUTCOMES) EventManager::getInstance()->addHandler(e, this);
+    registered = true;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("stars.plist");
+    setTouchMode(0, true);
+    setTouchEnabled(false);
+}
+
+QuizLayer::~QuizLayer() {
+    detach();
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("stars.plist");
+}
+
+void QuizLayer::detach() {
+    if (!registered) return;
+    for (Common::Event e : OUTCOMES) EventManager::getInstance()->removeHandler(e, this);
+    registered = false;
+}
+
+void QuizLayer::notify(Common::Event event) { EventManager::getInstance()->notify(event); }
+
+// --- questions ---------------------------------------------------------------------------------------
+
+void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* name, bool npc, bool right) {
+    if (!q || q->getAnswerCount() == 0) return;
+    question = q;
+    isNPC = npc;
+    answered = false;
+    setTouchEnabled(!npc);
+    const unsigned int count = q->getAnswerCount();
+    npcAnswer = right ? q->getRightAnswer() : (q->getRightAnswer() + 1) % count;
+    const Common::Color color = q->getColor();
+
+    questionPicture = GameArt::centred(GameArt::questionPicture(color, npc));
+    addChild(questionPicture, 0);
+
+    timerBar = ProgressBar::create(GameArt::frame(GameArt::barPicture(color)));
+    timerBar->setScale(Common::SPRITE_SCALE);
+    timerBar->setPositionInPixels(Common::QUESTION_BAR_COORD);
+    addChild(timerBar, 1);
+    timerBar->runAction(ProgressFromTo::create(static_cast<float>(CLOCK_TICKS), 0, 100));
+
+    // The text stays inside the question's white card, which is lower than the layout's text box.
+    const float c = Director::getInstance()->getContentScaleFactor();
+    const Size questionBox(Common::QUESTION_SIZE.width,
+                           std::min(Common::QUESTION_SIZE.height, QUESTION_CARD_HEIGHT * Common::SPRITE_SCALE / c));
+    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, Common::QUESTION_FONT_SIZE, questionBox,
+                                  TextAlignment::Center, VerticalTextAlignment::Center);
+    questionLabel->setColor(Common::QUESTION_COLOR);
+    questionLabel->setPositionInPixels(Common::QUESTION_COORD);
+    GameArt::fitToBox(questionLabel.get(), MIN_TEXT_SIZE);
+    addChild(questionLabel, 1);
+
+    if (npc) {
+        npcLabel = Label::create(GameArt::upperCase(std::string(name ? name : "") + " RESPONDIENDO"),
+                                 GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE, Common::QUESTION_SIZE,
+                                 TextAlignment::Center, VerticalTextAlignment::Center);
+        npcLabel->setColor(Common::QUESTION_COLOR);
+        npcLabel->setPositionInPixels(Common::NPC_ANSWER_COORD);
+        GameArt::fitToBox(npcLabel.get(), MIN_TEXT_SIZE);
+        // A plate under the words, which stand between two answer rows of the picture.
+        float plateWidth = 0;
+        for (const TextLine& line : npcLabel->getLayout().lines) plateWidth = std::max(plateWidth, static_cast<float>(line.width));
+        const float pad = 16 * Common::SPRITE_SCALE;
+        npcPlate = LayerColor::create(NPC_PLATE_COLOR, (plateWidth + 2 * pad) / c,
+                                      (static_cast<float>(npcLabel->getLayout().lineHeight) * npcLabel->getLineCount() + pad) / c);
+        npcPlate->setIgnoreAnchorPointForPosition(false);
+        npcPlate->setAnchorPoint({0.5f, 0.5f});
+        npcPlate->setPositionInPixels(Common::NPC_ANSWER_COORD);
+        addChild(npcPlate, 1);
+        addChild(npcLabel, 1);
+    } else {
+        answersMenu = Menu::create();
+        answersMenu->setPosition(0, 0);
+        for (unsigned int i = 0; i < count && i < 3; ++i) {
+            RefPtr<Label> text = Label::create(q->getAnswer(i), GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE,
+                                               Common::ANSWER_SIZE, TextAlignment::Center,
+                                               VerticalTextAlignment::Center);
+            GameArt::fitToBox(text.get(), MIN_TEXT_SIZE);
+            RefPtr<MenuItemLabel> item = MenuItemLabel::create(text, [this, i](Node*) { answerCb(i); });
+            item->setColor(Common::ANSWER_COLOR);
+            item->setPositionInPixels(Common::ANSWER_COORDS[i]);
+            answersMenu->addChild(item);
+        }
+        addChild(answersMenu, 1);
+    }
+
+    std::vector<RefPtr<FiniteTimeAction>> steps;
+    for (int i = 0; i < CLOCK_TICKS; ++i) {
+        steps.push_back(wait(1));
+        steps.push_back(call([] { EventManager::getInstance()->notify(Common::EVENT_TIMER_TICK); }));
+        if (npc && i == NPC_ANSWER_TICK - 1) steps.push_back(call([this] { notifyAnswerNPC(); }));
+    }
+    RefPtr<Sequence> clock = Sequence::create(steps);
+    clock->setTag(TAG_CLOCK);
+    runAction(clock);
+}
+
+void QuizLayer::answerCb(unsigned int index) {
+    if (gamePaused || isNPC || !question || answered) return;
+    if (!answersMenu || !answersMenu->isEnabled() || index >= question->getAnswerCount()) return;
+    notifyAnswer(index);
+}
+
+void QuizLayer::notifyAnswer(unsigned int index) {
+    answered = true;
+    chosenAnswer = index;
+    // No second answer until the feedback is over: the buttons stay off through it.
+    if (answersMenu) answersMenu->setEnabled(false);
+    std::map<std::string, const void*> payload = {{"index", &index}};
+    EventManager::getInstance()->notify(Common::EVENT_ANSWER_GIVEN, payload);
+}
+
+void QuizLayer::notifyAnswerNPC() {
+    if (answered) return;
+    answered = true;
+    unsigned int index = npcAnswer;
+    chosenAnswer = index;
+    std::map<std::string, const void*> payload = {{"index", &index}};
+    EventManager::getInstance()->notify(Common::EVENT_ANSWER_GIVEN, payload);
+}
+
+void QuizLayer::stopClock() {
+    stopActionByTag(TAG_CLOCK);
+    if (timerBar) timerBar->stopAllActions();
+}
+
+void QuizLayer::handle(Common::Event event, std::map<std::string, const void*>&) {
+    if (!question) return; // a star panel or a category choice: not ours
+    showOutcome(event);
+}
+
+void QuizLayer::showOutcome(Common::Event event) {
+    stopClock();
+    setTouchEnabled(false);
+    answered = true;
+    if (answersMenu) answersMenu->setEnabled(false);
+    const bool right = event == Common::EVENT_ANSWER_RIGHT;
+    const bool timeout = event == Common::EVENT_ANSWER_TIMEOUT;
+    const unsigned int rightIndex = question->getRightAnswer();
+    notify(right ? Common::EVENT_SOUND_RIGHT : Common::EVENT_SOUND_WRONG);
+
+    if (!isNPC) {
+        if (right) {
+            if (answersMenu) answersMenu->removeFromParent();
+            questionLabel->removeFromParent();
+            questionPicture->removeFromParent();
+            timerBar->removeFromParent();
+            feedbackSprite = GameArt::centred("respuesta_correcta.png");
+            addChild(feedbackSprite, 0);
+            feedbackSprite->runAction(Sequence::create(
+                {wait(2), FadeOut::create(1), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
+            return;
+        }
+        timerBar->removeFromParent();
+        for (Node* n : {static_cast<Node*>(answersMenu.get()), static_cast<Node*>(questionLabel.get()),
+                        static_cast<Node*>(questionPicture.get())})
+            if (n) n->runAction(Sequence::create({Hide::create(), wait(3), Show::create()}));
+        feedbackSprite = GameArt::centred(timeout ? "fuera_de_tiempo.png" : "respuesta_incorrecta.png");
+        addChild(feedbackSprite, 4);
+        feedbackSprite->runAction(Sequence::create(
+            {wait(2), FadeOut::create(1), wait(3), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
+        addMark(rightIndex, true);
+        if (!timeout) addMark(chosenAnswer, false);
+        return;
+    }
+
+    feedbackSprite =
+        GameArt::scaled(right ? "respuesta_correcta_computador.png" : "respuesta_incorrecta_computador.png",
+                        Common::NPC_ANSWER_COORD);
+    addChild(feedbackSprite, 0);
+    feedbackSprite->runAction(Sequence::create({wait(2), FadeOut::create(1)}));
+    timerBar->removeFromParent();
+    if (npcLabel) npcLabel->removeFromParent();
+    if (npcPlate) npcPlate->removeFromParent();
+    if (right) {
+        addMarkNPC(question->getAnswer(chosenAnswer), 0, true);
+    } else {
+        addMarkNPC(question->getAnswer(chosenAnswer), 0, false);
+        addMarkNPC(question->getAnswer(rightIndex), 1, true);
+    }
+    for (Node* n : {static_cast<Node*>(questionLabel.get()), static_cast<Node*>(questionPicture.get())})
+        n->runAction(Sequence::create({wait(5), FadeOut::create(1)}));
+    runAction(Sequence::create({wait(6), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
+}
+
+void QuizLayer::addMark(unsigned int index, bool right) {
+    if (index >= 3) return;
+    RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", Common::ANSWER_MARK_COORDS[index]);
+    mark->setVisible(false);
+    addChild(mark, 0);
+    mark->runAction(Sequence::create({wait(3), Show::create(), wait(3)}));
+}
+
+void QuizLayer::addMarkNPC(const std::string& text, unsigned int index, bool right) {
+    if (index >= 3) return;
+    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE, Common::ANSWER_SIZE,
+                                        TextAlignment::Center, VerticalTextAlignment::Center);
+    GameArt::fitToBox(label.get(), MIN_TEXT_SIZE);
+    label->setColor(Common::ANSWER_COLOR);
+    label->setPositionInPixels(Common::ANSWER_COORDS[index]);
+    RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", Common::ANSWER_MARK_COORDS[index]);
+    for (Node* n : {static_cast<Node*>(label.get()), static_cast<Node*>(mark.get())}) {
+        n->setVisible(false);
+        addChild(n, 0);
+        n->runAction(Sequence::create({wait(3), Show::create(), wait(2), FadeOut::create(1)}));
+    }
+}
+
+// --- category panel ----------------------------------------------------------------------------------
+
+void QuizLayer::showSelection() {
+    addChild(GameArt::centred("elige_categoria.png"), 0);
+    setTouchEnabled(true);
+    selectingCategory = true;
+    focus = -1;
+}
+
+void QuizLayer::onTouchEnded(Touch* touch) {
+    if (!selectingCategory || gamePaused) return;
+    const Point p = touch->getLocationInPixels();
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+        if (Common::QUESTION_ANY_RECTS[c].containsPoint(p)) {
+            chooseCategory(c);
+            return;
+        }
+    }
+}
+
+void QuizLayer::chooseCategory(int c) {
+    if (!selectingCategory || gamePaused || !Common::isCategory(c)) return;
+    selectingCategory = false;
+    setTouchEnabled(false);
+    Common::Color color = static_cast<Common::Color>(c);
+    std::map<std::string, const void*> payload = {{"color", &color}};
+    EventManager::getInstance()->notify(Common::EVENT_CATEGORY_CHOSEN, payload);
+}
+
+// --- stars -------------------------------------------------------------------------------------------
+
+void QuizLayer::showRightPrize(Common::Color color) {
+    stopClock();
+    setTouchEnabled(false);
+    feedbackSprite = GameArt::centred(GameArt::starWonPicture(color));
+    addChild(feedbackSprite, 0);
+    feedbackSprite->runAction(
+        Sequence::create({wait(2), FadeOut::create(0.5f), call([this] { notify(Common::EVENT_FEEDBACK_DONE); })}));
+}
+
+void QuizLayer::showPrize(Common::Color color, bool notifyShown) {
+    stopAllActions();
+    setTouchEnabled(false);
+    feedbackSprite = GameArt::centred(GameArt::starWonPicture(color));
+    addChild(feedbackSprite, 0);
+    std::vector<RefPtr<FiniteTimeAction>> steps = {wait(2), FadeOut::create(0.5f)};
+    if (notifyShown) steps.push_back(call([this] { notify(Common::EVENT_LAP_PRIZE_SHOWN); }));
+    feedbackSprite->runAction(Sequence::create(steps));
+}
+
+Common::Color QuizLayer::selectColorNPC(unsigned int colors, unsigned int preferred) {
+    const unsigned int want = colors & preferred;
+    const unsigned int from = want ? want : colors;
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c)
+        if (from & (1u << c)) return static_cast<Common::Color>(c);
+    return Common::COLOR_GREEN;
+}
+
+void QuizLayer::buildStars(unsigned int colors, bool live) {
+    offeredStars = colors;
+    RefPtr<Menu> rows[2] = {Menu::create(), Menu::create()};
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+        const Common::Color color = static_cast<Common::Color>(c);
+        RefPtr<MenuItemSprite> item = MenuItemSprite::create(GameArt::frame(GameArt::starButtonFrame(color, "")),
+                                                             GameArt::frame(GameArt::starButtonFrame(color, "_glow")),
+                                                             GameArt::frame(GameArt::starButtonFrame(color, "_off")),
+                                                             [this](Node* sender) { starSelectCb(sender); });
+        item->setScale(Common::SPRITE_SCALE);
+        item->setPositionInPixels(Common::STARS_SELECT_COORD[c]);
+        item->setTag(c);
+        if (!(colors & (1u << c))) {
+            item->setOpacity(90);
+            item->setEnabled(false);
+        }
+        starItems[c] = item;
+        const bool lower = c == 0 || c == 4 || c == 2;
+        rows[lower ? 0 : 1]->addChild(item);
+    }
+    for (int r = 0; r < 2; ++r) {
+        rows[r]->setPosition(0, 0);
+        // A computer's (or a replayed) panel is only shown: its stars take no clicks.
+        rows[r]->setEnabled(live);
+        addChild(rows[r], 1, r == 0 ? TAG_STARS_LOW : TAG_STARS_HIGH);
+    }
+}
+
+void QuizLayer::showSelectPrize(bool npc, unsigned int colors) {
+    isNPC = npc;
+    if (npc) {
+        const Common::Color c = selectColorNPC(colors, 0);
+        runAction(Sequence::create({wait(0.2f), call([this, c] { selectPrizeCb(c); })}));
+        return;
+    }
+    starPanel = GameArt::centred("cruzaste_la_meta.png");
+    addChild(starPanel, 0);
+    buildStars(colors, true);
+    choosingLapStar = true;
+    setTouchEnabled(true);
+    focus = -1;
+}
+
+void QuizLayer::showStealPrize(bool npc, unsigned int colors, unsigned int missingColors) {
+    isNPC = npc;
+    starPanel = GameArt::centred("roba_estrella.png");
+    addChild(starPanel, 0, TAG_STAR_PANEL);
+    buildStars(colors, !npc);
+    if (npc) {
+        const Common::Color c = selectColorNPC(colors, missingColors);
+        runAction(Sequence::create({wait(2), call([this, c] { stealPrizeCb(c); })}));
+        return;
+    }
+    choosingRobbery = true;
+    setTouchEnabled(true);
+    focus = -1;
+}
+
+bool QuizLayer::starOffered(int c) const {
+    return Common::isCategory(c) && (offeredStars & (1u << c)) && starItems[c] && starItems[c]->isEnabled();
+}
+
+void QuizLayer::starSelectCb(Node* sender) {
+    if (gamePaused || !sender || (!choosingLapStar && !choosingRobbery)) return;
+    const int c = sender->getTag();
+    if (!starOffered(c)) return;
+    Common::Color color = static_cast<Common::Color>(c);
+    std::map<std::string, const void*> payload = {{"color", &color}};
+    if (choosingLapStar) {
+        choosingLapStar = false;
+        setTouchEnabled(false);
+        // The star-won picture comes next on this layer: hide the panel and the stars only.
+        if (starPanel) starPanel->setVisible(false);
+        for (int tag : {TAG_STARS_LOW, TAG_STARS_HIGH})
+            if (Node* row = getChildByTag(tag)) row->setVisible(false);
+        EventManager::getInstance()->notify(Common::EVENT_LAP_PRIZE_CHOSEN, payload);
+    } else {
+        choosingRobbery = false;
+        setTouchEnabled(false);
+        for (int tag : {TAG_STARS_LOW, TAG_STARS_HIGH})
+            if (auto* row = dynamic_cast<Menu*>(getChildByTag(tag))) row->setEnabled(false);
+        EventManager::getInstance()->notify(Common::EVENT_ROBBERY_CHOSEN, payload);
+    }
+}
+
+void QuizLayer::selectPrizeCb(Common::Color color) {
+    std::map<std::string, const void*> payload = {{"color", &color}};
+    EventManager::getInstance()->notify(Common::EVENT_LAP_PRIZE_CHOSEN, payload);
+}
+
+void QuizLayer::stealPrizeCb(Common::Color color) {
+    std::map<std::string, const void*> payload = {{"color", &color}};
+    EventManager::getInstance()->notify(Common::EVENT_ROBBERY_CHOSEN, payload);
+}
+
+// --- pause and keys ----------------------------------------------------------------------------------
+
+void QuizLayer::pausedLook(bool paused) {
+    const Color3B c = paused ? Common::SHADOW_COLOR : WHITE;
+    for (Node* n : {static_cast<Node*>(feedbackSprite.get()), static_cast<Node*>(questionPicture.get()),
+                    static_cast<Node*>(starPanel.get())})
+        if (n) n->setColor(c);
+    for (auto& star : starItems)
+        if (star) star->setColor(c);
+}
+
+void QuizLayer::setFocus(int index) {
+    if (answersMenu) {
+        std::vector<MenuItem*> items = answersMenu->items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (static_cast<int>(i) == index) items[i]->selected();
+            else items[i]->unselected();
+        }
+    }
+    if (choosingLapStar || choosingRobbery) {
+        for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+            if (!starItems[c]) continue;
+            if (c == index) starItems[c]->selected();
+            else starItems[c]->unselected();
+        }
+    }
+    focus = index;
+}
+
+bool QuizLayer::handleKey(const GameKeyPress& press) {
+    if (gamePaused) return false;
+    const bool activate = (press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat;
+
+    if (answersMenu && answersMenu->isEnabled() && !answered) {
+        const int count = static_cast<int>(answersMenu->items().size());
+        if (press.key == GameKey::Digit && !press.repeat) {
+            if (press.digit >= 1 && press.digit <= count) answerCb(static_cast<unsigned int>(press.digit - 1));
+            return true;
+        }
+        if (press.key == GameKey::Down) setFocus(focus < 0 ? 0 : (focus + 1) % count);
+        else if (press.key == GameKey::Up) setFocus(focus < 0 ? count - 1 : (focus + count - 1) % count);
+        else if (activate && focus >= 0) {
+            const int chosen = focus;
+            setFocus(-1);
+            answerCb(static_cast<unsigned int>(chosen));
+        }
+        return true;
+    }
+
+    if (selectingCategory) {
+        if (press.key == GameKey::Digit && !press.repeat) {
+            if (press.digit >= 1 && press.digit <= Common::CATEGORY_COUNT) chooseCategory(press.digit - 1);
+            return true;
+        }
+        // The category picture has the same 3 x 2 grid as the star panels.
+        int row = 1, col = 0;
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k)
+                if (STAR_GRID[r][k] == focus) row = r, col = k;
+        if (press.key == GameKey::Left) col = (col + 2) % 3;
+        else if (press.key == GameKey::Right) col = (col + 1) % 3;
+        else if (press.key == GameKey::Up || press.key == GameKey::Down) row = 1 - row;
+        else if (activate && focus >= 0) {
+            chooseCategory(focus);
+            return true;
+        } else return true;
+        focus = focus < 0 ? STAR_GRID[1][0] : STAR_GRID[row][col];
+        return true;
+    }
+
+    if (choosingLapStar || choosingRobbery) {
+        if (press.key == GameKey::Digit && !press.repeat) {
+            const int c = press.digit - 1;
+            if (starOffered(c)) starSelectCb(starItems[c].get());
+            return true;
+        }
+        if (activate && starOffered(focus)) {
+            starSelectCb(starItems[focus].get());
+            return true;
+        }
+        if (press.key == GameKey::Left || press.key == GameKey::Right || press.key == GameKey::Up ||
+            press.key == GameKey::Down) {
+            // Walk the grid in reading order, skipping stars that are not offered.
+            int order[6], n = 0;
+            for (auto& r : STAR_GRID)
+                for (int c : r) order[n++] = c;
+            int at = 0;
+            for (int i = 0; i < 6; ++i)
+                if (order[i] == focus) at = i;
+            const int stepBy = (press.key == GameKey::Left) ? 5 : (press.key == GameKey::Right) ? 1 : 3;
+            for (int tries = 0; tries < 6; ++tries) {
+                at = focus < 0 && tries == 0 ? 0 : (at + stepBy) % 6;
+                if (starOffered(order[at])) {
+                    setFocus(order[at]);
+                    break;
+                }
+                if (focus < 0 && tries == 0) continue;
+            }
+        }
+        return true;
+    }
+    // A feedback or star picture: the panel is up but takes no keys (they must not reach the board).
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The panel over the dimmed board whenever the player on turn must do something but roll: a question
+// with its 30-second clock, the category panel, a lap-star or robbery panel, or a star won. It turns
+// clicks and keys into the engine's requests, beats the one-second clock, stages the computer's
+// answer and choices, and shows the outcome before telling the engine to go on. The game scene owns
+// one at a time and detaches it before it removes it.
+#include <string>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/ProgressBar.h"
+#include "foundation/EventManager.h"
+#include "questions/QuizManager.h"
+#include "screens/game/GameKeys.h"
+#include "screens/game/Pausable.h"
+
+class QuizLayer : public Layer, public EventManager::EventHandlerIF, public Pausable {
+public:
+    // Tags of the robbery panel's children (the scene hides them when the star is taken).
+    static constexpr int TAG_STAR_PANEL = 1;
+    static constexpr int TAG_STARS_LOW = 2;
+    static constexpr int TAG_STARS_HIGH = 3;
+    static constexpr int TAG_CLOCK = 100;
+    // The computer answers after this many ticks.
+    static constexpr int NPC_ANSWER_TICK = 4;
+
+    static RefPtr<QuizLayer> create();
+    QuizLayer();
+    ~QuizLayer() override;
+    // Removes the bus registrations; the scene calls it before dropping the view.
+    void detach();
+
+    // The question is owned by the bank and outlives the view. `right`: the computer will answer right.
+    void showQuestion(const QuizManager::QuizQuestion* question, const char* name, bool isNPC, bool right);
+    void showSelection();
+    void showRightPrize(Common::Color color);
+    void showPrize(Common::Color color, bool notify);
+    void showSelectPrize(bool isNPC, unsigned int colors);
+    void showStealPrize(bool isNPC, unsigned int colors, unsigned int missingColors);
+    // The computer's star: the lowest preferred colour offered, else the lowest offered.
+    static Common::Color selectColorNPC(unsigned int colors, unsigned int preferred);
+
+    void answerOneCb(Node*) { answerCb(0); }
+    void answerTwoCb(Node*) { answerCb(1); }
+    void answerThreeCb(Node*) { answerCb(2); }
+    void starSelectCb(Node* sender);
+    void selectPrizeCb(Common::Color color);
+    void stealPrizeCb(Common::Color color);
+
+    // Keys of this panel; true when the key was used.
+    bool handleKey(const GameKeyPress& press);
+
+    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    bool onTouchBegan(Touch* touch) override { return true; }
+    void onTouchEnded(Touch* touch) override;
+    void pausedLook(bool paused) override;
+
+    // State, for the scene and the tests.
+    bool isChoosingLapStar() const { return choosingLapStar; }
+    bool isChoosingRobbery() const { return choosingRobbery; }
+    bool isSelectingCategory() const { return selectingCategory; }
+    Menu* getAnswersMenu() const { return answersMenu.get(); }
+    MenuItem* getStarItem(Common::Color c) const { return Common::isCategory(c) ? starItems[c].get() : nullptr; }
+    const QuizManager::QuizQuestion* getQuestion() const { return question; }
+    int getFocus() const { return focus; }
+
+private:
+    void answerCb(unsigned int index);
+    void notifyAnswer(unsigned int index);
+    void notifyAnswerNPC();
+    void notify(Common::Event event);
+    void stopClock();
+    void showOutcome(Common::Event event);
+    void addMark(unsigned int index, bool right);
+    void addMarkNPC(const std::string& text, unsigned int index, bool right);
+    void buildStars(unsigned int colors, bool live);
+    void chooseCategory(int color);
+    void setFocus(int index);
+    bool starOffered(int color) const;
+
+    const QuizManager::QuizQuestion* question = nullptr;
+    bool isNPC = false;
+    unsigned int npcAnswer = 0;
+    unsigned int chosenAnswer = 0;
+    RefPtr<Menu> answersMenu;
+    RefPtr<ProgressBar> timerBar;
+    RefPtr<Label> questionLabel;
+    RefPtr<Sprite> questionPicture;
+    RefPtr<Label> npcLabel;
+    RefPtr<LayerColor> npcPlate;
+    RefPtr<Sprite> feedbackSprite;
+    RefPtr<Sprite> starPanel;
+    RefPtr<MenuItem> starItems[Common::CATEGORY_COUNT];
+    unsigned int offeredStars = 0;
+    bool selectingCategory = false;
+    bool choosingLapStar = false;
+    bool choosingRobbery = false;
+    bool answered = false; // an answer was posted: a second one in the same frame is dropped
+    bool registered = false;
+    int focus = -1;        // keyboard focus: answer index, or category/star colour
+};

@@ -1,0 +1,162 @@
+#include "screens/game/SoundLayer.h"
+
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/SpriteFrameCache.h"
+#include "engine/core/Touch.h"
+#include "foundation/Layout.h"
+#include "screens/game/GameArt.h"
+
+namespace {
+const char* const STYLE_ON[] = {"musica_jazz_on.png", "musica_rock_on.png", "musica_chillout_on.png",
+                                "musica_random_on.png"};
+const char* const STYLE_OFF[] = {"musica_jazz_off.png", "musica_rock_off.png", "musica_chillout_off.png",
+                                 "musica_random_off.png"};
+constexpr float KEY_VOLUME_STEP = 5;
+} // namespace
+
+RefPtr<SoundLayer> SoundLayer::create() { return RefPtr<SoundLayer>(new SoundLayer()); }
+
+SoundLayer::SoundLayer() {
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("buttons.plist");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("pantalla_sonido.plist");
+    addChild(GameArt::centred("sonidos.png"), 0);
+
+    fxItem = MenuItemSprite::create(GameArt::frame("fx_encendido.png"), GameArt::frame("fx_encendido_2.png"), nullptr,
+                                    [this](Node* s) { speakerCb(s); });
+    fxItem->setScale(Common::SPRITE_SCALE);
+    fxItem->setPositionInPixels(Common::SOUNDS_FX_BUTTON_COORD);
+    setFxImages();
+    RefPtr<MenuItemSprite> back = MenuItemSprite::create(GameArt::frame("volver.png"), GameArt::frame("volver_2.png"),
+                                                         nullptr, [this](Node* s) { backCb(s); });
+    back->setScale(Common::SPRITE_SCALE);
+    back->setPositionInPixels(Common::SOUNDS_BACK_BUTTON_COORD);
+    RefPtr<Menu> row1 = Menu::create({fxItem, back});
+    row1->setPosition(0, 0);
+    addChild(row1, 1);
+
+    buildStyles();
+
+    AudioManager* audio = AudioManager::getInstance();
+    const float volume = std::clamp(audio->getMusicVolume(), 0.0f, 100.0f);
+    volumeBar = ProgressBar::create(GameArt::frame("slider_bar.png"));
+    volumeBar->setScale(Common::SPRITE_SCALE);
+    volumeBar->setPositionInPixels(Common::SOUNDS_BAR_BUTTON_COORD);
+    volumeBar->setPercentage(volume);
+    addChild(volumeBar, 1);
+    volumeThumb = GameArt::scaled("slider_thumb.png",
+                                  {volume / 100 * Common::SOUNDS_SLIDER_SIZE_X + Common::SOUNDS_SLIDER_MIN_X,
+                                   Common::SOUNDS_THUMB_BUTTON_COORD.y});
+    addChild(volumeThumb, 2);
+
+    setTouchMode(Menu::TOUCH_PRIORITY, true);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+}
+
+SoundLayer::~SoundLayer() {
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("pantalla_sonido.plist");
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("buttons.plist");
+    Director::getInstance()->purgeCachedData();
+}
+
+void SoundLayer::setFxImages() {
+    const bool on = AudioManager::getInstance()->effectsOn();
+    fxItem->setNormalImage(GameArt::frame(on ? "fx_encendido.png" : "fx_apagado.png"));
+    fxItem->setSelectedImage(GameArt::frame(on ? "fx_encendido_2.png" : "fx_apagado_2.png"));
+}
+
+void SoundLayer::buildStyles() {
+    if (styleMenu) styleMenu->removeFromParentAndCleanup(false);
+    const int style = static_cast<int>(AudioManager::getInstance()->getMusicStyle());
+    styleMenu = Menu::create();
+    for (int k = 0; k < 4; ++k) {
+        styleItems[k] = MenuItemSprite::create(GameArt::frame(k == style ? STYLE_ON[k] : STYLE_OFF[k]), nullptr,
+                                               nullptr, [this](Node* s) { musicCb(s); });
+        styleItems[k]->setScale(Common::SPRITE_SCALE);
+        styleMenu->addChild(styleItems[k]);
+    }
+    styleMenu->alignItemsHorizontallyWithPadding(Common::SOUNDS_MUSIC_BUTTON_OFFSET /
+                                                 Director::getInstance()->getContentScaleFactor());
+    styleMenu->setPositionInPixels(Common::SOUNDS_MUSIC_BUTTON_COORD);
+    addChild(styleMenu, 1);
+}
+
+void SoundLayer::musicCb(Node* sender) {
+    int k = -1;
+    for (int i = 0; i < 4; ++i)
+        if (styleItems[i].get() == sender) k = i;
+    if (k < 0) return;
+    AudioManager::getInstance()->setMusicStyle(static_cast<Common::MusicStyle>(k));
+    buildStyles();
+}
+
+void SoundLayer::speakerCb(Node*) {
+    AudioManager* audio = AudioManager::getInstance();
+    audio->effectsOn(!audio->effectsOn());
+    setFxImages();
+}
+
+void SoundLayer::backCb(Node*) {
+    if (closed) return;
+    closed = true;
+    RefPtr<SoundLayer> keep(this);
+    if (back_) back_(this);
+    removeFromParent();
+}
+
+bool SoundLayer::nearThumb(const Point& p) const {
+    const Rect box = volumeThumb->boundingBoxInPixels();
+    const float h = box.size.height;
+    return Rect(box.minX() - h, box.minY() - h, box.size.width + 2 * h, box.size.height + 2 * h).containsPoint(p);
+}
+
+void SoundLayer::setVolumeAt(float x) {
+    x = std::clamp(x, Common::SOUNDS_SLIDER_MIN_X, Common::SOUNDS_SLIDER_MIN_X + Common::SOUNDS_SLIDER_SIZE_X);
+    const float volume = (x - Common::SOUNDS_SLIDER_MIN_X) * 100 / Common::SOUNDS_SLIDER_SIZE_X;
+    volumeBar->setPercentage(volume);
+    AudioManager::getInstance()->setMusicVolume(volume);
+    volumeThumb->setPositionInPixels({x, Common::SOUNDS_THUMB_BUTTON_COORD.y});
+}
+
+bool SoundLayer::onTouchBegan(Touch* touch) { return nearThumb(touch->getLocationInPixels()); }
+
+void SoundLayer::onTouchMoved(Touch* touch) {
+    const Point p = touch->getLocationInPixels();
+    if (nearThumb(p)) setVolumeAt(p.x);
+}
+
+bool SoundLayer::handleKey(const GameKeyPress& press) {
+    switch (press.key) {
+    case GameKey::Back:
+        if (!press.repeat) backCb(nullptr);
+        return true;
+    case GameKey::Up: row = (row + 2) % 3; break;
+    case GameKey::Down: row = (row + 1) % 3; break;
+    case GameKey::Left:
+    case GameKey::Right: {
+        const int dir = press.key == GameKey::Right ? 1 : -1;
+        if (row == 0) {
+            styleFocus = (styleFocus + 4 + dir) % 4;
+            for (int k = 0; k < 4; ++k) k == styleFocus ? styleItems[k]->selected() : styleItems[k]->unselected();
+        } else if (row == 2) {
+            const float volume = AudioManager::getInstance()->getMusicVolume() + dir * KEY_VOLUME_STEP;
+            setVolumeAt(Common::SOUNDS_SLIDER_MIN_X + std::clamp(volume, 0.0f, 100.0f) / 100 * Common::SOUNDS_SLIDER_SIZE_X);
+        }
+        break;
+    }
+    case GameKey::Roll:
+        if (!press.repeat && row != 0) speakerCb(nullptr);
+        else if (!press.repeat) musicCb(styleItems[styleFocus].get());
+        break;
+    case GameKey::Enter:
+        if (press.repeat) break;
+        if (row == 0) musicCb(styleItems[styleFocus].get());
+        else if (row == 1) speakerCb(nullptr);
+        break;
+    default: break;
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The sound settings panel: four music style buttons, the effects switch and the volume slider, all
+// talking to the audio manager. The in-game menu opens it, and so may the options menu.
+#include <functional>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/ProgressBar.h"
+#include "foundation/Common.h"
+#include "screens/game/GameKeys.h"
+
+class SoundLayer : public Layer {
+public:
+    static RefPtr<SoundLayer> create();
+    SoundLayer();
+    ~SoundLayer() override;
+
+    // Called with the panel when it closes, before it leaves its parent.
+    void setBack(std::function<void(Node*)> back) { back_ = std::move(back); }
+
+    void musicCb(Node* sender);
+    void speakerCb(Node* sender);
+    void backCb(Node* sender);
+    void onKeyBack() override { backCb(nullptr); }
+
+    // ↑/↓ choose a row (style, effects, volume); ←/→ move in it; Enter selects a style; Space
+    // toggles the effects; Esc closes.
+    bool handleKey(const GameKeyPress& press);
+
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+
+    Menu* getStyleMenu() const { return styleMenu.get(); }
+    Sprite* getThumb() const { return volumeThumb.get(); }
+    ProgressBar* getVolumeBar() const { return volumeBar.get(); }
+
+private:
+    void buildStyles();
+    void setFxImages();
+    bool nearThumb(const Point& pixels) const;
+    void setVolumeAt(float x);
+
+    RefPtr<MenuItemSprite> fxItem;
+    RefPtr<MenuItemSprite> styleItems[4];
+    RefPtr<Menu> styleMenu;
+    RefPtr<ProgressBar> volumeBar;
+    RefPtr<Sprite> volumeThumb;
+    std::function<void(Node*)> back_;
+    bool closed = false;
+    int row = 0;        // keyboard row: 0 styles, 1 effects, 2 volume
+    int styleFocus = 0;
+};
