@@ -38,8 +38,27 @@ public:
                 values[i] = s->c_str();
             }
         }
-        PGresult* res = PQexecParams(conn_, toDollar(sql).c_str(), int(params.size()), nullptr, values.data(), nullptr,
-                                     nullptr, 0);
+        // Statements with parameters are prepared once per connection and reused: parsing and planning
+        // each time costs more than running them.
+        PGresult* res = nullptr;
+        if (params.empty()) {
+            res = PQexec(conn_, sql.c_str());
+        } else {
+            auto it = prepared_.find(sql);
+            if (it == prepared_.end()) {
+                const std::string name = "s" + std::to_string(prepared_.size());
+                PGresult* prep = PQprepare(conn_, name.c_str(), toDollar(sql).c_str(), int(params.size()), nullptr);
+                const bool ok = PQresultStatus(prep) == PGRES_COMMAND_OK;
+                PQclear(prep);
+                if (!ok) {
+                    error = message(conn_);
+                    ++failures;
+                    return false;
+                }
+                it = prepared_.emplace(sql, name).first;
+            }
+            res = PQexecPrepared(conn_, it->second.c_str(), int(params.size()), values.data(), nullptr, nullptr, 0);
+        }
         const auto status = PQresultStatus(res);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             error = message(conn_);
@@ -78,6 +97,7 @@ public:
 
 private:
     PGconn* conn_;
+    std::map<std::string, std::string> prepared_; // statement text -> prepared name
 };
 
 PGconn* connect(const std::string& uri, std::string& error) {

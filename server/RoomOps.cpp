@@ -225,29 +225,30 @@ void Service::opRoomCreate(const PeerPtr& peer, const Request& r) {
 }
 
 namespace {
-// Rooms whose properties hold every wanted pair, found by the first pair's index and checked in full.
+// Rooms whose properties hold every wanted pair, in one query: a room matches when it has as many of the
+// pairs as were asked for (keys are unique per room). Only the placeholders are built here; every key and
+// value is bound.
 bool matchingRooms(Db& db, const Object& wanted, std::vector<std::string>& ids, std::string& error) {
     Rows rows;
     ids.clear();
-    bool ok = wanted.empty()
-                  ? db.exec("SELECT id FROM rooms ORDER BY id LIMIT 1000", {}, &rows, error)
-                  : db.exec("SELECT room_id FROM room_props WHERE k = ?1 AND v = ?2 ORDER BY room_id LIMIT 1000",
-                            {wanted.begin()->first, *wanted.begin()->second.asString()}, &rows, error);
-    if (!ok) return false;
-    for (auto& row : rows) {
-        const std::string id = row[0].value_or("");
-        bool all = true;
+    const std::string limit = " LIMIT " + std::to_string(kMaxFoundRooms);
+    bool ok;
+    if (wanted.empty()) {
+        ok = db.exec("SELECT id FROM rooms ORDER BY id" + limit, {}, &rows, error);
+    } else {
+        std::string sql = "SELECT room_id FROM room_props WHERE ";
+        std::vector<Param> params;
         for (const auto& [k, v] : wanted) {
-            Rows p;
-            if (!db.exec("SELECT 1 FROM room_props WHERE room_id = ?1 AND k = ?2 AND v = ?3", {id, k, *v.asString()}, &p,
-                         error))
-                return false;
-            all = all && !p.empty();
-            if (!all) break;
+            if (!params.empty()) sql += " OR ";
+            sql += "(k = ?" + std::to_string(params.size() + 1) + " AND v = ?" + std::to_string(params.size() + 2) + ")";
+            params.emplace_back(k);
+            params.emplace_back(*v.asString());
         }
-        if (all) ids.push_back(id);
-        if (ids.size() >= kMaxFoundRooms) break;
+        sql += " GROUP BY room_id HAVING count(*) = " + std::to_string(wanted.size()) + " ORDER BY room_id" + limit;
+        ok = db.exec(sql, params, &rows, error);
     }
+    if (!ok) return false;
+    for (auto& row : rows) ids.push_back(row[0].value_or(""));
     return true;
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -105,7 +106,7 @@ int code(const Net::Object& reply) { return int(Net::intOr(reply, "code", -1)); 
 
 // Plays one room: a creates, both join and subscribe, a starts; then `moves` moves in turn, each player on
 // turn sending an update before every other move and saving the room state every fifth.
-awaitable<void> playRoom(BenchClient& a, BenchClient& b, int index, int moves, Stats& stats) {
+awaitable<void> playRoom(BenchClient& a, BenchClient& b, int index, int moves, int paceMs, Stats& stats) {
     const std::string stateId = "bench-" + std::to_string(getpid()) + "-" + std::to_string(index);
     const Net::StrMap props{{"stateId", stateId}, {"started", "0"}};
     // (Requests are made in a statement of their own: GCC 12 cannot keep braced lists alive across co_await.)
@@ -151,6 +152,13 @@ awaitable<void> playRoom(BenchClient& a, BenchClient& b, int index, int moves, S
             if (code(co_await std::move(save)) != Net::kOk)
                 ++stats.failures;
             ++stats.requests;
+        }
+        if (paceMs > 0) {
+            // Players think between moves: spread the rooms' moves over the pace instead of sending them all
+            // back to back.
+            asio::steady_timer think(co_await asio::this_coro::executor,
+                                     std::chrono::milliseconds(paceMs / 2 + (index * 7919 + i * 104729) % paceMs));
+            co_await think.async_wait(use_awaitable);
         }
         const std::string move = "0 " + std::to_string(i);
         const auto t0 = Clock::now();
@@ -301,13 +309,14 @@ bool intFlag(const ToolArgs& args, const char* flag, int lo, int hi, int& out) {
 } // namespace
 
 int runBenchServer(const ToolArgs& args) {
-    int clients = 2000, moves = 20, instances = 1, timeout = 600, accounts = 10;
+    int clients = 2000, moves = 20, instances = 1, timeout = 600, accounts = 10, pace = 0;
     std::string db;
     toolFlag(args, "--db", db);
     if (!intFlag(args, "--clients", 2, 20000, clients) || !intFlag(args, "--moves", 2, 10000, moves) ||
         !intFlag(args, "--instances", 1, 2, instances) || !intFlag(args, "--timeout", 10, 3600, timeout) ||
+        !intFlag(args, "--pace", 0, 60000, pace) ||
         toolHas(args, "--help")) {
-        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--timeout S]\n"
+        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S]\n"
                              "                                [--instances 2 --db postgresql://...]\n");
         return 2;
     }
@@ -412,7 +421,7 @@ int runBenchServer(const ToolArgs& args) {
         for (int r = 0; r < rooms; ++r) {
             asio::co_spawn(io, [&, r]() -> awaitable<void> {
                 try {
-                    co_await playRoom(*conns[size_t(2 * r)], *conns[size_t(2 * r + 1)], r, moves, stats);
+                    co_await playRoom(*conns[size_t(2 * r)], *conns[size_t(2 * r + 1)], r, moves, pace, stats);
                 } catch (const std::exception&) {
                     ++stats.failures;
                 }
@@ -488,8 +497,10 @@ int runBenchServer(const ToolArgs& args) {
 
     const double serverRate = gameSeconds > 0 ? double(stats.requests) / gameSeconds : 0;
     const double echoRate = echoSeconds > 0 ? double(echoCount) / echoSeconds : 0;
-    std::printf("bench server: %d clients, %d two-player rooms, %d moves each, %d instance(s) on %s\n", clients, rooms,
-                moves, instances, db.empty() ? "SQLite" : "PostgreSQL");
+    std::printf("bench server: %d clients, %d two-player rooms, %d moves each (%s), %d instance(s) on %s\n", clients,
+                rooms, moves, pace ? ("one every " + std::to_string(pace / 2) + "-" + std::to_string(pace * 3 / 2) + " ms").c_str()
+                                   : "back to back",
+                instances, db.empty() ? "SQLite" : "PostgreSQL");
     std::printf("  set-up (connect, TLS, auth, roomConnect): %.1f s, %d failures\n", setupSeconds, setupFailures);
     std::printf("  rooms finished: %d of %d; request failures: %ld; lost or reordered moves: %ld\n", stats.roomsDone,
                 rooms, stats.failures, stats.lostOrReordered);
