@@ -7,7 +7,7 @@
 #include "host/HostBridge.h"
 #include "host/Natives.h"
 
-RefPtr<Analytics> Analytics::s_instance;
+Analytics* Analytics::s_instance = nullptr;
 
 namespace {
 Host::HostBridge* host() { return Host::HostBridge::getInstance(); }
@@ -18,15 +18,20 @@ constexpr double TIME_SLACK = 1e-4;
 } // namespace
 
 Analytics* Analytics::getInstance() {
-    if (!s_instance) s_instance = RefPtr<Analytics>(new Analytics());
-    return s_instance.get();
+    if (!s_instance) {
+        s_instance = new Analytics();
+        s_instance->retain();
+    }
+    return s_instance;
 }
 
 void Analytics::resetForTests() {
     if (!s_instance) return;
     s_instance->unscheduleUpdate();
     if (s_instance->isRunning()) s_instance->onExit();
+    Analytics* old = s_instance;
     s_instance = nullptr;
+    old->release();
 }
 
 void Analytics::installFirstRunSender() {

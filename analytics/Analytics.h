@@ -64,5 +64,6 @@ private:
     bool shown_ = false;
     bool pending_ = false;
 
-    static RefPtr<Analytics> s_instance;
+    // Retained once and never released (singletons live for the process); tests reset it.
+    static Analytics* s_instance;
 };

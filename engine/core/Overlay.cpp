@@ -5,9 +5,10 @@
 
 namespace Overlay {
 namespace {
+// Never destroyed: nodes must not be released during static destruction, after the caches they use.
 std::vector<RefPtr<Node>>& nodes() {
-    static std::vector<RefPtr<Node>> list;
-    return list;
+    static auto* list = new std::vector<RefPtr<Node>>();
+    return *list;
 }
 std::function<bool(const KeyEvent&)>& observer() {
     static std::function<bool(const KeyEvent&)> fn;

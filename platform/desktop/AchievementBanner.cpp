@@ -9,7 +9,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Touch.h"
 
-RefPtr<AchievementBanner> AchievementBanner::s_instance;
+AchievementBanner* AchievementBanner::s_instance = nullptr;
 
 namespace {
 // Design units of the 960 x 640 layout.
@@ -23,13 +23,16 @@ constexpr double TIME_SLACK = 1e-4;
 } // namespace
 
 AchievementBanner* AchievementBanner::getInstance() {
-    if (!s_instance) s_instance = RefPtr<AchievementBanner>(new AchievementBanner());
-    return s_instance.get();
+    if (!s_instance) {
+        s_instance = new AchievementBanner();
+        s_instance->retain();
+    }
+    return s_instance;
 }
 
 void AchievementBanner::resetForTests() {
     if (!s_instance) return;
-    AchievementBanner* b = s_instance.get();
+    AchievementBanner* b = s_instance;
     b->queue_.clear();
     b->shown_ = nullptr;
     b->showing_ = false;
@@ -38,9 +41,12 @@ void AchievementBanner::resetForTests() {
     Overlay::setKeyObserver(nullptr);
     Overlay::remove(b);
     s_instance = nullptr;
+    b->release();
 }
 
 void AchievementBanner::enqueue(const std::string& title, std::function<void()> shown) {
+    // An engine reset took the banner off the screen: the one on show counts as shown.
+    if (showing_ && !Overlay::contains(this)) closeCurrent();
     queue_.push_back(Item{title, std::move(shown)});
     if (!showing_) showNext();
 }
@@ -78,7 +84,12 @@ void AchievementBanner::build() {
     setAnchorPoint({0.5f, 1.0f});
     setPosition(px.width / c / 2, px.height / c - TOP_MARGIN * s / c);
 
-    auto back = LayerColor::create(Color4B{24, 32, 48, 230}, w, h);
+    // A gold edge around a dark, nearly opaque back, so the text reads over any scene.
+    const float edge = std::max(1.0f, 2 * s / c);
+    auto border = LayerColor::create(Color4B{255, 214, 64, 255}, w + 2 * edge, h + 2 * edge);
+    border->setPosition(-edge, -edge);
+    addChild(border);
+    auto back = LayerColor::create(Color4B{24, 32, 48, 248}, w, h);
     addChild(back);
     auto star = Sprite::create(STAR_PICTURE);
     if (star) {

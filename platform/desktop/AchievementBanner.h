@@ -52,5 +52,6 @@ private:
     double elapsed_ = 0;
     bool showing_ = false;
 
-    static RefPtr<AchievementBanner> s_instance;
+    // Retained once and never released (singletons live for the process); tests reset it.
+    static AchievementBanner* s_instance;
 };

@@ -118,6 +118,19 @@ TEST_F(BannerTest, ItOutlivesASceneSwitch) {
     EXPECT_EQ(shown.size(), 1u);
 }
 
+TEST_F(BannerTest, AfterAnEngineResetTheNextBannerStillShowsAndTheLostOneCountsAsShown) {
+    runScene();
+    enqueue("Ocretti");
+    director()->reset(); // drops the overlay, the touch handlers and the call-backs
+    director()->setFrameSize(960, 640);
+    runScene();
+    enqueue("Bandurel");
+    EXPECT_EQ(shown, std::vector<std::string>{"Ocretti"});
+    EXPECT_TRUE(Overlay::contains(banner()));
+    tick(180);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Ocretti", "Bandurel"}));
+}
+
 TEST_F(BannerTest, TheDesktopRewardServiceShowsTheBannerAndReportsItShownAfterThreeSeconds) {
     runScene();
     DesktopHost::Options options;

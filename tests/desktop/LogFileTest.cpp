@@ -86,3 +86,28 @@ TEST(LogFile, TheLogRotatesToOneOlderFile) {
 }
 
 } // namespace
+
+#include "engine/platform/Files.h"
+#include "platform/desktop/DesktopHost.h"
+
+namespace {
+
+TEST(DataFolder, AFolderThatCannotBeMadeIsSaidOnceOnStderr) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    Files::setWritableDir(dir / "file/brivanta");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DesktopHost::checkDataFolder());
+    const std::string err = testing::internal::GetCapturedStderr();
+    Files::resetForTests();
+    EXPECT_NE(err.find("your settings, saved games and achievements cannot be kept in " + (dir / "file/brivanta")),
+              std::string::npos)
+        << err;
+    // One line of ours (the engine's file layer adds its own about the folder).
+    size_t ours = 0;
+    for (size_t at = err.find("cannot be kept in"); at != std::string::npos; at = err.find("cannot be kept in", at + 1))
+        ++ours;
+    EXPECT_EQ(ours, 1u) << err;
+}
+
+} // namespace

@@ -55,5 +55,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=BRIVANTA_ASSETS ${prefix
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^brivanta ${VERSION}\n$")
   message(FATAL_ERROR "installed brivanta --version: rc ${rc}, \"${out}\" ${err}")
 endif()
+# Started from there, it finds its package under share/brivanta and shows its first frame.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=BRIVANTA_ASSETS XDG_STATE_HOME=${elsewhere}/state
+                        ${prefix}/bin/brivanta --exit-after-first-frame --data-dir ${elsewhere}/data --size 480x320
+                WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+# (A build whose screens do not exist yet stops after finding the package, saying so.)
+if(err MATCHES "no game files" OR NOT (rc EQUAL 0 AND out MATCHES "first frame after" OR err MATCHES "no screens to show"))
+  message(FATAL_ERROR "installed brivanta did not start from its package: rc ${rc}, ${out} ${err}")
+endif()
 file(REMOVE_RECURSE ${prefix})
 message("installed into a temporary prefix: menu entry, metadata, icons and the program check out")
