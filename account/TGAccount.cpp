@@ -33,15 +33,21 @@ TGAccount* TGAccount::getInstance() {
 }
 
 void TGAccount::resetForTests() {
-    TGAccount* a = getInstance();
-    a->unscheduleAllSelectors();
-    a->document_.clear();
-    a->syncing_ = false;
-    a->backoff_.reset();
-    a->retryUser_.clear();
+    if (g_account) {
+        g_account->unscheduleAllSelectors();
+        g_account->release();
+    }
+    g_account = nullptr;
 }
 
-TGAccount::TGAccount() { onEnter(); }
+// A logged-in user's balance is on this device in the mirror: without reading it at start the account
+// would read as empty until the next fetch, and the first coins earned would overwrite the cloud's.
+TGAccount::TGAccount() {
+    onEnter();
+    if (!loggedIn()) return;
+    const std::string mirror = Settings::getInstance()->getString(DATA_KEY, "");
+    if (!mirror.empty()) document_ = App42Storage::jsonStringToMap(mirror);
+}
 
 template <typename T>
 T TGAccount::getValueForKey(const char* key, T def) const {

@@ -22,7 +22,7 @@ public:
 
     // Created on first use, runs its call-backs outside any scene, lives for the process.
     static TGAccount* getInstance();
-    // Empties the document and forgets the state, without touching the settings store (tests).
+    // A new account on next use, as at the start of a process (tests).
     static void resetForTests();
 
     template <typename T>

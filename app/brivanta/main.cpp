@@ -25,7 +25,10 @@
 #include "foundation/GameSetup.h"
 #include "foundation/SceneManager.h"
 #include "host/HostBridge.h"
+#include "online/NetState.h"
+#include "platform/desktop/CloudService.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/roomkit/NetRoomClient.h"
 #include "platform/desktop/LogFile.h"
 #include "platform/desktop/StateDir.h"
 #include "questions/PacksInPlay.h"
@@ -51,6 +54,20 @@ void desktopSize(int& w, int& h) {
         w = m.w;
         h = m.h;
     }
+}
+
+// The accounts, documents and online rooms on the server of the command line, else of the setting.
+void installCloud(const std::string& server) {
+    const std::string address =
+        server.empty() ? Settings::getInstance()->getString(DesktopHost::SERVER_SETTING, DesktopHost::DEFAULT_SERVER)
+                       : server;
+    auto cloud = DesktopHost::CloudService::create(address);
+    cloud->registerAll();
+    DesktopHost::setCloudService(cloud);
+    NetState::setClientFactory([cloud]() -> std::unique_ptr<RoomKit::Client> {
+        return std::make_unique<RoomKit::NetRoomClient>(cloud->client(),
+                                                        [cloud](std::function<void(int)> done) { cloud->ensureSession(done); });
+    });
 }
 
 // Until the menus exist the program starts a one-player game.
@@ -140,6 +157,7 @@ int main(int argc, char** argv) {
         DesktopHost::Options host;
         host.analytics = !opt.noAnalytics;
         DesktopHost::registerAll(host);
+        installCloud(opt.server);
         DesktopHost::checkDataFolder();
         Analytics::installFirstRunSender();
         Host::HostBridge::getInstance()->setWakeHook([] {
@@ -171,6 +189,8 @@ int main(int argc, char** argv) {
             }
         }
         Settings::getInstance()->flush();
+        if (auto cloud = DesktopHost::cloudService()) cloud->unregisterAll();
+        DesktopHost::setCloudService(nullptr);
         Host::HostBridge::getInstance()->setWakeHook(nullptr);
         life->shutdown();
         Director::getInstance()->setLifecycleHooks(nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "CloudFixture.h"
 #include "account/Coins.h"
 #include "account/Pack.h"
+#include "account/UserSession.h"
 #include "engine/platform/Settings.h"
 
 namespace {
@@ -75,6 +76,12 @@ TEST_F(PlayerAccount, AFailedSaveIsRepeatedAfterTheBackOffWithTheContentAtThatMo
     // The mirror keeps the balance across a restart of the device.
     EXPECT_EQ(App42Storage::jsonStringToMap(restart()->getString("TGAccountDataKey", "")).at("TGAccountVC"),
               "4294967296");
+    // A new process starts from that mirror, not from an empty account.
+    App42Storage::resetForTests();
+    App42User::resetForTests();
+    Common::TGAccount::resetForTests();
+    EXPECT_TRUE(Common::isUserLoggedIn());
+    EXPECT_EQ(Common::getUserU64("VirtualCurrency", 0), 1ull << 32);
 }
 
 TEST_F(PlayerAccount, SaveRetriesStopWhenTheUserLogsOut) {
