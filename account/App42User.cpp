@@ -87,9 +87,12 @@ void App42User::createUserSuccess(const std::string& name, const std::string& se
 void App42User::createUserFailure(const std::string& name, const std::string& email, const std::string& password,
                                   App42UserRegistrationError error) {
     if (name.rfind("mail_", 0) == 0 && error == 2) {
-        // Another account took this second's name: try again under the time of this attempt.
+        // Another account took this second's name: try again once the second has changed, so the next
+        // attempt carries a new name instead of hammering the service with the same one.
         Log::print("Account name %s taken; creating the account again", name.c_str());
-        createUser(mailAccountName(), email, password);
+        timer_->scheduleOnce("createAgain", [this, email, password](float) {
+            createUser(mailAccountName(), email, password);
+        }, CREATE_RETRY_SECONDS);
         return;
     }
     if (delegate_) delegate_->createUserFailure(name, error);

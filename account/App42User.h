@@ -38,6 +38,7 @@ public:
     static constexpr const char* SESSION_ID_KEY = "APP42_SESSION_ID";
     static constexpr const char* INFO_DB = "TamberGames";
     static constexpr const char* INFO_COLLECTION = "TG_UserInfo";
+    static constexpr float CREATE_RETRY_SECONDS = 1.0f;
     enum InfoState { INFO_IDLE = 0, INFO_FETCHING = 1, INFO_STORING = 2 };
 
     // Created on first use; a stored session starts the fetch of the display name.

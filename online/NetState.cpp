@@ -396,23 +396,23 @@ void NetState::app42Update(float) {
 
 void NetState::throwDice(unsigned int value) {
     calls_.push_back({"throwDice", {static_cast<int>(value)}});
-    if (isLocalTurn()) move_.dice = static_cast<int>(value);
+    if (recording()) move_.dice = static_cast<int>(value);
 }
 
 void NetState::robPrize(Common::Color color) {
     calls_.push_back({"robPrize", {color}});
-    if (isLocalTurn()) move_.robColor = color;
+    if (recording()) move_.robColor = color;
 }
 
 void NetState::selectPrize(Common::Color color) {
     calls_.push_back({"selectPrize", {color}});
-    if (isLocalTurn()) move_.prizeColor = color;
+    if (recording()) move_.prizeColor = color;
 }
 
 void NetState::answerQuestion(int questionId, int questionPrio, Common::Color color, int answer, bool right,
                               bool late) {
     calls_.push_back({"answerQuestion", {questionId, questionPrio, color, answer, right ? 1 : 0, late ? 1 : 0}});
-    if (!isLocalTurn()) return;
+    if (!recording()) return;
     move_.questionId = questionId;
     move_.questionPrio = questionPrio;
     move_.color = color;

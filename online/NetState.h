@@ -186,6 +186,8 @@ private:
     void stopRecovery();
     void recoverTick(float dt);
     void resetMove();
+    // Steps are recorded on the device of the player on turn, never while a received step is replayed.
+    bool recording() const { return isLocalTurn() && !replaying_; }
 
     std::unique_ptr<RoomKit::Client> client_;
     std::string user_, roomId_, roomOwner_, stateId_, turnUser_;

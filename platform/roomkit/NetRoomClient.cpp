@@ -234,7 +234,8 @@ void NetRoomClient::onPush(const Net::Push& p) {
         m.reason = Net::stringOr(p.fields, "reason");
         notify_->onMoveCompleted(m);
     } else if (p.kind == "update") {
-        // The sender hears its own update too; the session tells them apart by whose turn it is.
+        // Updates go to the other members: the service sends the sender its own copy too.
+        if (Net::stringOr(p.fields, "sender") == user_) return;
         std::string bytes;
         if (!Net::base64Decode(Net::stringOr(p.fields, "data"), bytes)) {
             Log::print("Room kit: an update that is not Base64; dropped");

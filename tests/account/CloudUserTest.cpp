@@ -78,7 +78,7 @@ TEST_F(UserAccounts, LogOutRefusedWithErrorOneStillLogsOutOtherErrorsDoNot) {
     }
 }
 
-TEST_F(UserAccounts, AMailAccountNameTakenInTheSameSecondIsRetriedUntilTheSecondChanges) {
+TEST_F(UserAccounts, AMailAccountNameTakenIsCreatedAgainUnderTheNextSecondsName) {
     UserRecorder r;
     App42User* u = App42User::getInstance();
     u->setDelegate(&r);
@@ -87,9 +87,12 @@ TEST_F(UserAccounts, AMailAccountNameTakenInTheSameSecondIsRetriedUntilTheSecond
     u->createUserWithMail("ana@example.test", "secreto-1");
     Java_com_norvane_App42UserJNI_createUserFailure("mail_20261225000000", "ana@example.test", "", 2);
     drain();
+    EXPECT_EQ(calls.size(), 1u); // not at once: the same second would give the same name
+    run(1.0f);                   // the clock has not moved: the same name once more
     Java_com_norvane_App42UserJNI_createUserFailure("mail_20261225000000", "ana@example.test", "", 2);
-    g_clock += 1;
     drain();
+    g_clock += 1;
+    run(1.0f);
     Java_com_norvane_App42UserJNI_createUserSuccess("mail_20261225000001", "ana@example.test");
     drain();
     ASSERT_EQ(methods(), (std::vector<std::string>{"createUser", "createUser", "createUser"}));

@@ -249,9 +249,10 @@ TEST_F(Session, ARightAnswerGoesOutAsAnUpdateTheSenderKeepsTheTurnAndIgnoresItsC
     net->selectPrize(Common::Color(4));
     net->sendMove();
     EXPECT_EQ(ops.back(), "update 0 -1 -1 -1 4 -1 -1 -1 -1");
-    // While a received step is replayed nothing is sent back.
+    // While a received step is replayed nothing is recorded or sent back.
     net->isReplayingTurn(true);
     net->throwDice(3);
+    EXPECT_EQ(net->pendingMove().dice, -1);
     net->sendMove();
     EXPECT_EQ(ops.size(), 2u);
 }
