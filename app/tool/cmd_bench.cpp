@@ -143,7 +143,8 @@ int runBench(const ToolArgs& args) {
     if (!args.empty() && args[0] == "game") return runBenchGame(args);
     if (args.empty() || args[0] != "frame") {
         std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n"
-                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n");
+                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n"
+                             "       brivanta-tool bench server [--clients N] [--moves N] [--pace MS]\n");
         return 2;
     }
     int sprites = 200, labels = 30, frames = 1000, w = 1280, h = 720;

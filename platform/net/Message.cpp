@@ -22,6 +22,42 @@ Value::Value(const std::vector<std::string>& strings) {
 
 namespace {
 
+// Well-formed UTF-8 (no surrogates, overlong forms or code points past U+10FFFF). rapidjson checks the raw
+// bytes but turns an escaped lone surrogate into bytes that are not UTF-8; such text is refused, so
+// nothing the server stores or forwards breaks another client's decoder.
+bool validUtf8(const char* p, size_t n) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        size_t len;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (s[i + k] & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
 bool convert(const rapidjson::Value& in, const DecodeLimits& limits, size_t depth, Value& out, std::string& error) {
     if (in.IsNull()) {
         out = Value();
@@ -35,6 +71,10 @@ bool convert(const rapidjson::Value& in, const DecodeLimits& limits, size_t dept
     } else if (in.IsString()) {
         if (in.GetStringLength() > limits.maxString) {
             error = "string too long";
+            return false;
+        }
+        if (!validUtf8(in.GetString(), in.GetStringLength())) {
+            error = "text is not UTF-8";
             return false;
         }
         out = Value(std::string(in.GetString(), in.GetStringLength()));
@@ -67,6 +107,10 @@ bool convert(const rapidjson::Value& in, const DecodeLimits& limits, size_t dept
                 const auto& name = members[i].name;
                 if (name.GetStringLength() > limits.maxString) {
                     error = "member name too long";
+                    return false;
+                }
+                if (!validUtf8(name.GetString(), name.GetStringLength())) {
+                    error = "member name is not UTF-8";
                     return false;
                 }
                 Value item;

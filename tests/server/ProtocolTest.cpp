@@ -26,6 +26,8 @@ TEST(ProtocolCheck, RequestsAreCheckedAgainstTheirOperation) {
         {R"([1,2])", -100},
         {R"({"id":1.5,"op":"ping"})", -100},
         {"{\"id\":1,\"op\":\"p\xff\"}", -100}, // broken UTF-8
+        {R"({"id":1,"op":"roomMove","room":"r","move":"\udd00"})", -100}, // an escaped lone surrogate
+        {R"({"id":1,"op":"roomMove","room":"r","move":"\ud83d\ude00"})", Net::kOk},
         {R"({"op":"ping"})", Net::kBadRequest},
         {R"({"id":0,"op":"ping"})", Net::kBadRequest},
         {R"({"id":"1","op":"ping"})", Net::kBadRequest},
