@@ -5,7 +5,6 @@
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
 #include "rules/GameSaves.h"
-#include "screens/game/GameArt.h"
 #include "screens/menus/MenuArt.h"
 
 namespace {
@@ -90,7 +89,7 @@ void ModeMenuScene::MenuLayer::showResumeMenu() {
         "¡Atención! estás a punto de iniciar un juego, pero existe uno grabado previamente. ¿Deseas iniciar uno nuevo o "
         "retomar el anterior?",
         MenuArt::FONT_TEXT, Common::GOHOME_FONT_SIZE, questionBox(), TextAlignment::Center, VerticalTextAlignment::Center);
-    GameArt::fitToBox(text.get(), 8);
+    MenuArt::fitToBox(text.get(), 8);
     text->setPositionInPixels(Common::RESUME_TEXT_COORD);
     addChild(text, 1);
     auto fresh = MenuArt::button("boton_nuevo.png", "boton_nuevo_2.png", Common::NEWGAME_BUTTON_COORD,

@@ -1,4 +1,4 @@
-#include "screens/menus/OptionsMenu.h"
+#include "screens/menus/flow/OptionsMenu.h"
 
 #include "account/UserSession.h"
 #include "foundation/EventManager.h"
