@@ -58,7 +58,7 @@ public:
     void startPool();
     // The hardware's concurrency, at least 1 and at most MAX_POOL_THREADS.
     static unsigned defaultPoolSize();
-    static const unsigned MAX_POOL_THREADS = 8;
+    static constexpr unsigned MAX_POOL_THREADS = 8;
     // Drops the cached images of the pictures (sheet names stand for their frames), at every scale.
     void release(const std::vector<std::string>& names) override;
     void releaseSheet(const std::string& sheet) { release({sheet}); }
