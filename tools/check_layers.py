@@ -21,12 +21,14 @@ ENGINE = ["engine/platform", "engine/core", "engine/art", "engine/audio"]
 RANKS = {
     "foundation": 10,
     "host": 15,
-    "account": 20, "online": 20, "analytics": 20,
+    "account": 20, "analytics": 20,
     "questions": 30,
+    "online": 35,  # checks received steps against the question bank; the rules report through it
     "rules": 40,
     "audio": 50, "achievements": 50,
     "screens/menus": 55,
     "screens/game": 60,
+    "screens/menus/flow": 65,  # the menus' wiring, which opens the game screen
 }
 
 ALLOWED = {
@@ -37,10 +39,13 @@ ALLOWED = {
     "engine/sdl": ENGINE,
     "platform/net": ["foundation", "engine/platform"],
     "platform/desktop": ["host", "platform/net", "foundation"] + ENGINE + ["engine/sdl"],
-    "server": ["foundation", "engine/platform"],
+    "platform/roomkit": ["platform/net", "foundation", "engine/platform"],
+    "server": ["platform/net", "foundation", "engine/platform"],
 }
 for module, rank in RANKS.items():
     ALLOWED[module] = ENGINE + [m for m, r in RANKS.items() if r < rank]
+# The online session speaks to the room service through our room kit.
+ALLOWED["online"] += ["platform/roomkit", "platform/net"]
 
 # Anything goes for these.
 OPEN = ["app", "tests", "tools", "benchmarks"]
