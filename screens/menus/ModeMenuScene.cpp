@@ -1,5 +1,6 @@
 #include "screens/menus/ModeMenuScene.h"
 
+#include "account/UserSession.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
@@ -50,13 +51,19 @@ ModeMenuScene::MenuLayer::MenuLayer() {
                                [this](Node* n) { singlePlayerCb(n); }, s);
     auto several = MenuArt::button("btn_multiplayer_1.png", "btn_multiplayer_2.png", Common::MULTIPLAYER_BUTTON_COORD,
                                    [this](Node* n) { multiPlayerCb(n); }, s);
-    modeMenu_ = Menu::create({one, several});
+    label1_ = labelUnder("Un Jugador", one.get());
+    label2_ = labelUnder("Multijugador", several.get());
+    // Online play: a text button in the menus' style, under the two pictures' labels.
+    online_ = MenuArt::textButton("En línea", Common::MENU_FONT_SIZE_S * 1.2f, [this](Node* n) { onlineCb(n); });
+    const float below = label1_->getContentSizeInPixels().height * 1.6f;
+    online_->setPositionInPixels({(one->getPositionInPixels().x + several->getPositionInPixels().x) * 0.5f,
+                                  label1_->getPositionInPixels().y - below});
+    modeMenu_ = Menu::create({one, several, online_});
     modeMenu_->setPosition({0, 0});
     modeMenu_->bindItemKey('1', one.get());
     modeMenu_->bindItemKey('2', several.get());
+    modeMenu_->bindItemKey('3', online_.get());
     addChild(modeMenu_, 2);
-    label1_ = labelUnder("Un Jugador", one.get());
-    label2_ = labelUnder("Multijugador", several.get());
     addChild(label1_, 2);
     addChild(label2_, 2);
     setKeypadEnabled(true);
@@ -76,6 +83,15 @@ void ModeMenuScene::MenuLayer::multiPlayerCb(Node*) {
     GameSetup::isMultiPlayer = true;
     GameSetup::isGameOnline = false;
     showResumeMenu();
+}
+
+void ModeMenuScene::MenuLayer::onlineCb(Node*) {
+    if (leaving_ || resumeMenu_) return;
+    leaving_ = true;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    // Online play needs an account: the log-in screen first when nobody is logged in.
+    SceneManager::getInstance()->showScene(Common::isUserLoggedIn() ? Common::SCENE_ONLINE_MENU : Common::SCENE_LOGIN,
+                                           true);
 }
 
 void ModeMenuScene::MenuLayer::showResumeMenu() {

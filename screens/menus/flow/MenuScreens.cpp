@@ -2,9 +2,11 @@
 
 #include "foundation/SceneManager.h"
 #include "screens/game/GameScene.h"
+#include "screens/menus/LoginScene.h"
 #include "screens/menus/MainMenuScene.h"
 #include "screens/menus/ModeMenuScene.h"
 #include "screens/menus/NumberPlayersScene.h"
+#include "screens/menus/OnlineMenuScene.h"
 #include "screens/menus/flow/OptionsMenu.h"
 #include "screens/menus/flow/PlayerNameScene.h"
 #include "screens/menus/PromoScene.h"
@@ -24,6 +26,8 @@ void registerAll() {
     SceneManager::registerScreen(Common::SCENE_PLAYER_NAME, [] { return RefPtr<Scene>(PlayerNameScene::create()); });
     SceneManager::registerScreen(Common::SCENE_OPTIONS, [] { return RefPtr<Scene>(OptionsMenu::create()); });
     SceneManager::registerScreen(Common::SCENE_PACKS, [] { return RefPtr<Scene>(ShopScene::create()); });
+    SceneManager::registerScreen(Common::SCENE_LOGIN, [] { return RefPtr<Scene>(LoginScene::create()); });
+    SceneManager::registerScreen(Common::SCENE_ONLINE_MENU, [] { return RefPtr<Scene>(OnlineMenuScene::create()); });
     SceneManager::registerScreen(Common::SCENE_GAME, [] { return RefPtr<Scene>(GameScene::create()); });
 }
 
