@@ -166,7 +166,7 @@ void LoginScene::LoginLayer::showPanel(int panel) {
     if (TextField* t = TextInput::getInstance()->attached()) t->detachWithIME();
     panel_ = panel;
     for (int i = 0; i < 4; ++i) {
-        panels_[i]->setVisible(i == panel);
+        panels_[i]->setVisible(i == panel && !message_); // a message stands in for its panel
         menus_[i]->setEnabled(i == panel && !waiting_ && !message_);
     }
 }

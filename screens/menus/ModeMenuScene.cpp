@@ -55,7 +55,7 @@ ModeMenuScene::MenuLayer::MenuLayer() {
     label2_ = labelUnder("Multijugador", several.get());
     // Online play: a text button in the menus' style, under the two pictures' labels.
     online_ = MenuArt::textButton("En línea", Common::MENU_FONT_SIZE_S * 1.2f, [this](Node* n) { onlineCb(n); });
-    const float below = label1_->getContentSizeInPixels().height * 1.6f;
+    const float below = label1_->getContentSizeInPixels().height * 1.25f;
     online_->setPositionInPixels({(one->getPositionInPixels().x + several->getPositionInPixels().x) * 0.5f,
                                   label1_->getPositionInPixels().y - below});
     modeMenu_ = Menu::create({one, several, online_});
