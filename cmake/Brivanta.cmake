@@ -141,6 +141,8 @@ function(brivanta_layering_checks)
     target_link_libraries(brivanta_headers PRIVATE brivanta_audio_build)
   endif()
   target_include_directories(brivanta_headers PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # Values that test binaries get from their own targets; here they only have to be there.
+  target_compile_definitions(brivanta_headers PRIVATE BRIVANTA_SERVER_BIN="brivanta-server")
   brivanta_warnings(brivanta_headers)
 endfunction()
 
