@@ -17,7 +17,8 @@ ENGINE = ["engine/platform", "engine/core", "engine/art", "engine/audio"]
 
 # The game's subsystems, lowest first; the arrows point down (screens -> rules -> foundation -> engine).
 # host (the bridge to the host's services) sits under the subsystems that report through it; the game
-# screen uses the menus' shared panels (GenericText), so the menus sit under it.
+# screen uses the menus' shared panels (GenericText, the pack screen), so the menus sit under it; the
+# screens that hold the game screen's own panels (player setup, options: screens/menus/flow) sit above.
 RANKS = {
     "foundation": 10,
     "host": 15,
