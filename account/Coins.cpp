@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "account/TGAccount.h"
 #include "account/UserSession.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -15,10 +16,7 @@ bool isBalance(const char* key) { return std::strcmp(key, VIRTUAL_CURRENCY_KEY) 
 
 unsigned long long getUserU64(const char* key, unsigned long long def) {
     if (!key) return def;
-    if (isUserLoggedIn() && isBalance(key)) {
-        // Extension point: the player account's balance once accounts exist. Nobody can log in yet, so
-        // this never runs; the local store below is the whole behaviour.
-    }
+    if (isUserLoggedIn() && isBalance(key)) return TGAccount::getInstance()->getVC();
     const std::string text = Settings::getInstance()->getNumberText(key, "");
     if (text.empty()) return def;
     unsigned long long value = 0;
@@ -39,7 +37,8 @@ unsigned long long getUserU64(const char* key, unsigned long long def) {
 void setUserU64(const char* key, unsigned long long value) {
     if (!key) return;
     if (isUserLoggedIn() && isBalance(key)) {
-        // Extension point: the player account's balance (saved with the account) once accounts exist.
+        TGAccount::getInstance()->setVC(value); // saved with the account
+        return;
     }
     Settings* s = Settings::getInstance();
     s->setString(key, U64ToString(value));

@@ -1,5 +1,7 @@
 #include "account/Pack.h"
 
+#include "account/TGAccount.h"
+
 #include "account/UserSession.h"
 #include "engine/platform/Settings.h"
 
@@ -67,10 +69,7 @@ void Pack::isSelected(bool on) const {
 
 int Pack::getPriority() const {
     if (!isValid()) return -1;
-    if (isUserLoggedIn()) {
-        // Extension point: the player account's "TGAccountPack-<db>-prio" (default -1) once accounts
-        // exist. Nobody can log in yet, so this never runs; the local store below is the whole behaviour.
-    }
+    if (isUserLoggedIn()) return TGAccount::getInstance()->getPriority(getDB());
     return Settings::getInstance()->getInt(priorityKey(getDB()), -1);
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-// Whether a player of the cloud service is logged in. The cloud log-in does not exist in this build, so
-// nobody ever is: the packs' priorities and the coin balance live in the local settings store only.
-//
-// Extension point: when user accounts land, this answers from their session, and the account-routed
-// branches of Pack::getPriority and getUserU64/setUserU64 read and write the player account instead.
+// Whether a player of the cloud service is logged in: the packs' priorities and the coin balance then
+// live in the player account (TGAccount) instead of the local settings store.
 
 namespace Common {
 

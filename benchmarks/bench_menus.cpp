@@ -18,8 +18,8 @@
 #include "screens/menus/MainMenuScene.h"
 #include "screens/menus/ModeMenuScene.h"
 #include "screens/menus/NumberPlayersScene.h"
-#include "screens/menus/OptionsMenu.h"
-#include "screens/menus/PlayerNameScene.h"
+#include "screens/menus/flow/OptionsMenu.h"
+#include "screens/menus/flow/PlayerNameScene.h"
 #include "screens/menus/ShopScene.h"
 
 namespace {

@@ -146,6 +146,8 @@ function(brivanta_layering_checks)
     target_compile_definitions(brivanta_headers PRIVATE BRIVANTA_SERVER_BIN="$<TARGET_FILE:brivanta-server>")
   endif()
   target_include_directories(brivanta_headers PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  # Test helpers that start the programs name them through these.
+  target_compile_definitions(brivanta_headers PRIVATE BRIVANTA_SERVER_BIN="brivanta-server" BRIVANTA_TOOL_BIN="brivanta-tool")
   brivanta_warnings(brivanta_headers)
 endfunction()
 

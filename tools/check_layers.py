@@ -17,16 +17,19 @@ ENGINE = ["engine/platform", "engine/core", "engine/art", "engine/audio"]
 
 # The game's subsystems, lowest first; the arrows point down (screens -> rules -> foundation -> engine).
 # host (the bridge to the host's services) sits under the subsystems that report through it; the game
-# screen uses the menus' shared panels (GenericText), so the menus sit under it.
+# screen uses the menus' shared panels (GenericText, the pack screen), so the menus sit under it; the
+# screens that hold the game screen's own panels (player setup, options: screens/menus/flow) sit above.
 RANKS = {
     "foundation": 10,
     "host": 15,
-    "account": 20, "online": 20, "analytics": 20,
+    "account": 20, "analytics": 20,
     "questions": 30,
+    "online": 35,  # checks received steps against the question bank; the rules report through it
     "rules": 40,
     "audio": 50, "achievements": 50,
     "screens/menus": 55,
     "screens/game": 60,
+    "screens/menus/flow": 65,  # the menus' wiring, which opens the game screen
 }
 
 ALLOWED = {
@@ -37,10 +40,13 @@ ALLOWED = {
     "engine/sdl": ENGINE,
     "platform/net": ["foundation", "engine/platform"],
     "platform/desktop": ["host", "platform/net", "foundation"] + ENGINE + ["engine/sdl"],
-    "server": ["foundation", "engine/platform"],
+    "platform/roomkit": ["platform/net", "foundation", "engine/platform"],
+    "server": ["platform/net", "foundation", "engine/platform"],
 }
 for module, rank in RANKS.items():
     ALLOWED[module] = ENGINE + [m for m, r in RANKS.items() if r < rank]
+# The online session speaks to the room service through our room kit.
+ALLOWED["online"] += ["platform/roomkit", "platform/net"]
 
 # Anything goes for these.
 OPEN = ["app", "tests", "tools", "benchmarks"]

@@ -1,6 +1,6 @@
 // brivanta: the game in a window. Reads the command line, opens a window that fits the desktop,
-// installs the pictures, the sound and the lifecycle, and shows the first screen: the splash when
-// the menus exist, else a new one-player game against "Culto" with the base questions.
+// installs the pictures, the sound and the lifecycle, and shows the first screen: the splashes, then
+// the main menu.
 #include <SDL.h>
 
 #include <algorithm>
@@ -22,13 +22,14 @@
 #include "engine/platform/Settings.h"
 #include "engine/sdl/SdlApp.h"
 #include "foundation/AppLifecycle.h"
-#include "foundation/GameSetup.h"
 #include "foundation/SceneManager.h"
 #include "host/HostBridge.h"
+#include "online/NetState.h"
+#include "platform/desktop/CloudService.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/roomkit/NetRoomClient.h"
 #include "platform/desktop/LogFile.h"
 #include "platform/desktop/StateDir.h"
-#include "questions/PacksInPlay.h"
 
 #ifndef BRIVANTA_VERSION
 #define BRIVANTA_VERSION "unknown"
@@ -53,22 +54,27 @@ void desktopSize(int& w, int& h) {
     }
 }
 
-// Until the menus exist the program starts a one-player game.
-bool startsWithTheGame() { return !SceneManager::hasScreen(Common::SCENE_LANDSCAPE_SPLASH); }
+// The accounts, documents and online rooms on the server of the command line, else of the setting.
+void installCloud(const std::string& server) {
+    const std::string address =
+        server.empty() ? Settings::getInstance()->getString(DesktopHost::SERVER_SETTING, DesktopHost::DEFAULT_SERVER)
+                       : server;
+    auto cloud = DesktopHost::CloudService::create(address);
+    cloud->registerAll();
+    DesktopHost::setCloudService(cloud);
+    NetState::setClientFactory([cloud]() -> std::unique_ptr<RoomKit::Client> {
+        return std::make_unique<RoomKit::NetRoomClient>(cloud->client(),
+                                                        [cloud](std::function<void(int)> done) { cloud->ensureSession(done); });
+    });
+}
 
-// The first screen: the normal path once the splash exists; until then a one-player game against
-// Culto with the base questions (loaded by the warm-up).
+// The first screen: the splashes, which lead to the main menu.
 bool launch() {
-    AppLifecycle* life = AppLifecycle::getInstance();
-    if (!startsWithTheGame()) return life->launch(Common::SCENE_LANDSCAPE_SPLASH);
-    if (!SceneManager::hasScreen(Common::SCENE_GAME)) {
+    if (!SceneManager::hasScreen(Common::SCENE_LANDSCAPE_SPLASH)) {
         std::fprintf(stderr, "%s: this build has no screens to show (none is registered)\n", PROGRAM);
         return false;
     }
-    Log::print("No menus yet: starting a one-player game against Culto with the base questions");
-    GameSetup::setOnePlayerGame("JUGADOR 1", Common::GAME_LEVEL_CULTO);
-    GameRuntime::startMusic();
-    return life->launch(Common::SCENE_GAME);
+    return AppLifecycle::getInstance()->launch(Common::SCENE_LANDSCAPE_SPLASH);
 }
 
 } // namespace
@@ -120,12 +126,10 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         // While the window opens, the first screen's pictures are drawn at the scale the window is
-        // expected to have (a HiDPI screen draws them again at its own), and the questions load.
+        // expected to have (a HiDPI screen draws them again at its own). The questions load when the
+        // pack screen starts a game.
         GameRuntime runtime;
-        const bool game = startsWithTheGame();
-        runtime.startWarmUp(game ? "game" : "splash", std::min(expectedW / 960.0f, expectedH / 640.0f), [game] {
-            if (game) Common::loadRecordedPacks({});
-        });
+        runtime.startWarmUp("splash", std::min(expectedW / 960.0f, expectedH / 640.0f));
         SdlApp app;
         if (!app.init(window)) {
             std::fprintf(stderr, "%s: the window could not be opened (see the log above)\n", PROGRAM);
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
         DesktopHost::Options host;
         host.analytics = !opt.noAnalytics;
         DesktopHost::registerAll(host);
+        installCloud(opt.server);
         DesktopHost::checkDataFolder();
         Analytics::installFirstRunSender();
         Host::HostBridge::getInstance()->setWakeHook([] {
@@ -171,6 +176,8 @@ int main(int argc, char** argv) {
             }
         }
         Settings::getInstance()->flush();
+        if (auto cloud = DesktopHost::cloudService()) cloud->unregisterAll();
+        DesktopHost::setCloudService(nullptr);
         Host::HostBridge::getInstance()->setWakeHook(nullptr);
         life->shutdown();
         Director::getInstance()->setLifecycleHooks(nullptr, nullptr);

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop/CloudService.h"
+
 namespace {
+
+bool validServerAddress(const std::string& text) {
+    std::string host;
+    uint16_t port = 0;
+    return DesktopHost::parseServerAddress(text, host, port);
+}
 constexpr int MIN_WIDTH = 320, MIN_HEIGHT = 200, MAX_SIDE = 16384;
 
 bool parseInt(const std::string& s, int& out) {
@@ -89,6 +97,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, GameOpt
             noValueAllowed = flag(out.noAnalytics);
         } else if (name == "--verbose") {
             noValueAllowed = flag(out.verbose);
+        } else if (name == "--server") {
+            if (!takeValue()) return fail("option '" + name + "' requires an argument");
+            if (!validServerAddress(value))
+                return fail("invalid server '" + value + "' (expected wss://HOST:PORT, e.g. wss://localhost:7443)");
+            out.server = value;
         } else if (name == "--size" || name == "--data-dir" || name == "--assets") {
             if (!takeValue()) return fail("option '" + name + "' requires an argument");
             if (name == "--size") {
@@ -119,6 +132,9 @@ std::string usageText(const std::string& program) {
            "                       (default $XDG_DATA_HOME/brivanta or ~/.local/share/brivanta)\n"
            "  --assets DIR         read pictures, sounds and questions from DIR\n"
            "  --software           draw with the software renderer\n"
+           "  --server wss://HOST:PORT\n"
+           "                       the accounts and online server (default: the setting\n"
+           "                       ServerAddress, else wss://localhost:7443)\n"
            "  --no-analytics       keep no analytics file this session\n"
            "                       (events go to $XDG_STATE_HOME/brivanta/analytics.jsonl)\n"
            "  --verbose            print the log on stderr too\n"

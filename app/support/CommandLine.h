@@ -19,6 +19,7 @@ struct GameOptions {
     bool exitAfterFirstFrame = false;
     bool noAnalytics = false; // --no-analytics: no analytics file this session
     bool verbose = false;     // --verbose: the log on stderr as well as in its file
+    std::string server;       // --server wss://HOST:PORT: the accounts and online server this session
 };
 
 struct CommandLineResult {

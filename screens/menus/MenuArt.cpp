@@ -1,5 +1,6 @@
 #include "screens/menus/MenuArt.h"
 
+#include "engine/core/Director.h"
 #include "foundation/Layout.h"
 
 namespace MenuArt {
@@ -55,6 +56,16 @@ RefPtr<MenuItemSprite> pictureButton(const RefPtr<Node>& normal, const RefPtr<No
     RefPtr<MenuItemSprite> item = MenuItemSprite::create(normal, pressed, disabled, std::move(cb));
     item->setFocusOutlineAlways(true);
     return item;
+}
+
+void fitToBox(Label* label, float minimumSize) {
+    if (!label || label->getDimensions().height <= 0) return;
+    const float boxPixels = label->getDimensions().height * Director::getInstance()->getContentScaleFactor() + 0.5f;
+    auto tooTall = [&] {
+        const TextLayout& l = label->getLayout();
+        return static_cast<float>(l.lines.size()) * static_cast<float>(l.lineHeight) > boxPixels;
+    };
+    for (float size = label->getFontSize(); size > minimumSize && tooTall();) label->setFontSize(--size);
 }
 
 } // namespace MenuArt

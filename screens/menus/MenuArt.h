@@ -34,4 +34,7 @@ RefPtr<MenuItemLabel> labelButton(const RefPtr<Label>& label, MenuItem::Callback
 RefPtr<MenuItemSprite> pictureButton(const RefPtr<Node>& normal, const RefPtr<Node>& pressed = nullptr,
                                      const RefPtr<Node>& disabled = nullptr, MenuItem::Callback cb = {});
 
+// Shrinks a boxed label's font, down to minimumSize, until its lines fit the box height.
+void fitToBox(Label* label, float minimumSize);
+
 } // namespace MenuArt

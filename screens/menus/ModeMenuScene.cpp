@@ -1,11 +1,11 @@
 #include "screens/menus/ModeMenuScene.h"
 
+#include "account/UserSession.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
 #include "rules/GameSaves.h"
-#include "screens/game/GameArt.h"
 #include "screens/menus/MenuArt.h"
 
 namespace {
@@ -51,13 +51,19 @@ ModeMenuScene::MenuLayer::MenuLayer() {
                                [this](Node* n) { singlePlayerCb(n); }, s);
     auto several = MenuArt::button("btn_multiplayer_1.png", "btn_multiplayer_2.png", Common::MULTIPLAYER_BUTTON_COORD,
                                    [this](Node* n) { multiPlayerCb(n); }, s);
-    modeMenu_ = Menu::create({one, several});
+    label1_ = labelUnder("Un Jugador", one.get());
+    label2_ = labelUnder("Multijugador", several.get());
+    // Online play: a text button in the menus' style, under the two pictures' labels.
+    online_ = MenuArt::textButton("En línea", Common::MENU_FONT_SIZE_S * 1.2f, [this](Node* n) { onlineCb(n); });
+    const float below = label1_->getContentSizeInPixels().height * 1.25f;
+    online_->setPositionInPixels({(one->getPositionInPixels().x + several->getPositionInPixels().x) * 0.5f,
+                                  label1_->getPositionInPixels().y - below});
+    modeMenu_ = Menu::create({one, several, online_});
     modeMenu_->setPosition({0, 0});
     modeMenu_->bindItemKey('1', one.get());
     modeMenu_->bindItemKey('2', several.get());
+    modeMenu_->bindItemKey('3', online_.get());
     addChild(modeMenu_, 2);
-    label1_ = labelUnder("Un Jugador", one.get());
-    label2_ = labelUnder("Multijugador", several.get());
     addChild(label1_, 2);
     addChild(label2_, 2);
     setKeypadEnabled(true);
@@ -79,6 +85,15 @@ void ModeMenuScene::MenuLayer::multiPlayerCb(Node*) {
     showResumeMenu();
 }
 
+void ModeMenuScene::MenuLayer::onlineCb(Node*) {
+    if (leaving_ || resumeMenu_) return;
+    leaving_ = true;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    // Online play needs an account: the log-in screen first when nobody is logged in.
+    SceneManager::getInstance()->showScene(Common::isUserLoggedIn() ? Common::SCENE_ONLINE_MENU : Common::SCENE_LOGIN,
+                                           true);
+}
+
 void ModeMenuScene::MenuLayer::showResumeMenu() {
     if (!GameSaves::getInstance()->isSaveAvailable(GameSetup::isMultiPlayer)) {
         newCb(nullptr);
@@ -90,7 +105,7 @@ void ModeMenuScene::MenuLayer::showResumeMenu() {
         "¡Atención! estás a punto de iniciar un juego, pero existe uno grabado previamente. ¿Deseas iniciar uno nuevo o "
         "retomar el anterior?",
         MenuArt::FONT_TEXT, Common::GOHOME_FONT_SIZE, questionBox(), TextAlignment::Center, VerticalTextAlignment::Center);
-    GameArt::fitToBox(text.get(), 8);
+    MenuArt::fitToBox(text.get(), 8);
     text->setPositionInPixels(Common::RESUME_TEXT_COORD);
     addChild(text, 1);
     auto fresh = MenuArt::button("boton_nuevo.png", "boton_nuevo_2.png", Common::NEWGAME_BUTTON_COORD,

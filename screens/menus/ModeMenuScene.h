@@ -1,8 +1,9 @@
 #pragma once
-// The mode menu: a game against the computer ("Un Jugador") or of several people ("Multijugador").
+// The mode menu: a game against the computer ("Un Jugador"), of several people ("Multijugador"), or
+// online ("En línea").
 // When a save of the chosen kind exists it asks whether to start anew or resume. Starting anew does
 // not delete the save here: the pack screen does, when the new game actually starts, so backing out
-// of the setup loses nothing. Keys: ←/→ or 1/2 (N/R on the question), Enter; Esc -> main menu.
+// of the setup loses nothing. Keys: ←/→ or 1/2/3 (N/R on the question), Enter; Esc -> main menu.
 #include "engine/core/Engine.h"
 
 class ModeMenuScene : public Scene {
@@ -14,6 +15,9 @@ public:
 
         void singlePlayerCb(Node* sender);
         void multiPlayerCb(Node* sender);
+        // "En línea": the log-in screen, or the online menu when a user is logged in.
+        void onlineCb(Node* sender);
+        MenuItem* getOnlineItem() const { return online_.get(); }
         void showResumeMenu();
         void newCb(Node* sender);
         void resumeCb(Node* sender);
@@ -26,6 +30,7 @@ public:
     private:
         RefPtr<Label> title_, label1_, label2_;
         RefPtr<Menu> modeMenu_;
+        RefPtr<MenuItem> online_;
         RefPtr<Menu> resumeMenu_;
         bool leaving_ = false;
     };

@@ -1,4 +1,4 @@
-#include "screens/menus/PlayerNameScene.h"
+#include "screens/menus/flow/PlayerNameScene.h"
 
 #include "engine/platform/Log.h"
 #include "foundation/GameSetup.h"

@@ -1,12 +1,14 @@
-#include "screens/menus/MenuScreens.h"
+#include "screens/menus/flow/MenuScreens.h"
 
 #include "foundation/SceneManager.h"
 #include "screens/game/GameScene.h"
+#include "screens/menus/LoginScene.h"
 #include "screens/menus/MainMenuScene.h"
 #include "screens/menus/ModeMenuScene.h"
 #include "screens/menus/NumberPlayersScene.h"
-#include "screens/menus/OptionsMenu.h"
-#include "screens/menus/PlayerNameScene.h"
+#include "screens/menus/OnlineMenuScene.h"
+#include "screens/menus/flow/OptionsMenu.h"
+#include "screens/menus/flow/PlayerNameScene.h"
 #include "screens/menus/PromoScene.h"
 #include "screens/menus/ShopScene.h"
 #include "screens/menus/SplashScenes.h"
@@ -24,6 +26,8 @@ void registerAll() {
     SceneManager::registerScreen(Common::SCENE_PLAYER_NAME, [] { return RefPtr<Scene>(PlayerNameScene::create()); });
     SceneManager::registerScreen(Common::SCENE_OPTIONS, [] { return RefPtr<Scene>(OptionsMenu::create()); });
     SceneManager::registerScreen(Common::SCENE_PACKS, [] { return RefPtr<Scene>(ShopScene::create()); });
+    SceneManager::registerScreen(Common::SCENE_LOGIN, [] { return RefPtr<Scene>(LoginScene::create()); });
+    SceneManager::registerScreen(Common::SCENE_ONLINE_MENU, [] { return RefPtr<Scene>(OnlineMenuScene::create()); });
     SceneManager::registerScreen(Common::SCENE_GAME, [] { return RefPtr<Scene>(GameScene::create()); });
 }
 

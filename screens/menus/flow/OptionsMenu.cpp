@@ -1,5 +1,7 @@
-#include "screens/menus/OptionsMenu.h"
+#include "screens/menus/flow/OptionsMenu.h"
 
+#include "account/App42User.h"
+#include "account/FacebookLogin.h"
 #include "account/UserSession.h"
 #include "foundation/EventManager.h"
 #include "foundation/Layout.h"
@@ -36,7 +38,10 @@ OptionsMenu::MenuLayer::MenuLayer() {
     addChild(background_, 0);
     using MenuArt::textButton;
     const float size = Common::MENU_FONT_SIZE_S;
-    logout_ = textButton("Cerrar Sesión", size, [this](Node* n) { logoutCb(n); });
+    // Who is logged in shows on the entry that logs them out.
+    const std::string who = App42User::getInstance()->getUserName();
+    logout_ = textButton(who.empty() ? std::string("Cerrar Sesión") : "Cerrar Sesión (" + who + ")", size,
+                         [this](Node* n) { logoutCb(n); });
     menu_ = Menu::create({textButton("Reglamento", size, [this](Node* n) { rulesCb(n); }),
                           textButton("Créditos y Legales", size, [this](Node* n) { legalsCb(n); }),
                           textButton("Sonidos", size, [this](Node* n) { soundCb(n); }),
@@ -103,8 +108,11 @@ void OptionsMenu::MenuLayer::accessCb(Node*) {
 
 void OptionsMenu::MenuLayer::logoutCb(Node*) {
     EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
-    // Extension point: log the cloud user and the social login out here once accounts exist; nobody
-    // can be logged in yet, so the entry is never shown.
+    if (Common::isUserLoggedIn()) {
+        App42User::getInstance()->logoutUser();
+        App42User::getInstance()->forceLogout(); // logged out on this device whatever the service answers
+    }
+    FacebookLogin::getInstance()->doLogout();
     logout_->setVisible(false);
     logout_->setEnabled(false);
 }

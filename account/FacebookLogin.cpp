@@ -1,0 +1,43 @@
+#include "account/FacebookLogin.h"
+
+#include "account/HostSignatures.h"
+#include "host/HostBridge.h"
+#include "host/Natives.h"
+
+namespace {
+Host::HostBridge* bridge() { return Host::HostBridge::getInstance(); }
+}
+
+FacebookLogin* FacebookLogin::getInstance() {
+    static FacebookLogin* instance = new FacebookLogin();
+    return instance;
+}
+
+void FacebookLogin::doLogin() {
+    bridge()->request(Host::FACEBOOK_CLASS, "doLogin", HostSig::V, {}, {}, [](const Host::HostResult& r) {
+        FacebookLogin* f = FacebookLogin::getInstance();
+        if (r.kind == Host::HostResult::SUCCESS && !r.texts.empty()) f->facebookLoginSuccess(r.texts[0]);
+        else f->facebookLoginFailure();
+    });
+}
+
+void FacebookLogin::doLogout() {
+    bridge()->request(Host::FACEBOOK_CLASS, "doLogout", HostSig::V, {}, {},
+                      [](const Host::HostResult&) { FacebookLogin::getInstance()->facebookLogoutFinished(); });
+}
+
+std::string FacebookLogin::getName() { return bridge()->callString(Host::FACEBOOK_CLASS, "getName"); }
+std::string FacebookLogin::getUserMail() { return bridge()->callString(Host::FACEBOOK_CLASS, "getEmail"); }
+std::string FacebookLogin::getUserId() { return bridge()->callString(Host::FACEBOOK_CLASS, "getUserId"); }
+bool FacebookLogin::isLoggedIn() { return bridge()->callBool(Host::FACEBOOK_CLASS, "isFBSessionOpen"); }
+bool FacebookLogin::isAvailable() { return bridge()->hasMethod(Host::FACEBOOK_CLASS, "doLogin", HostSig::V); }
+
+void FacebookLogin::facebookLoginSuccess(const std::string& userId) {
+    if (delegate_) delegate_->facebookLoginSuccess(userId);
+}
+void FacebookLogin::facebookLoginFailure() {
+    if (delegate_) delegate_->facebookLoginFailure();
+}
+void FacebookLogin::facebookLogoutFinished() {
+    if (delegate_) delegate_->facebookLogoutFinished();
+}
