@@ -434,7 +434,8 @@ bool BoardLayer::loadGame() {
 
 // --- keys --------------------------------------------------------------------------------------------
 
-bool BoardLayer::handleKey(const GameKeyPress& press) {
+bool BoardLayer::handleKey(const GameKeyPress& key) {
+    const GameKeyPress press = tabAs(key, GameKey::Right, GameKey::Left);
     if (resultsPanel) {
         if (press.repeat) return true;
         switch (press.key) {

@@ -223,7 +223,9 @@ void MenuLayer::focus(int index) {
     focused = index;
 }
 
-bool MenuLayer::handleKey(const GameKeyPress& press) {
+bool MenuLayer::handleKey(const GameKeyPress& key) {
+    const GameKeyPress press =
+        panel == Panel::Pause ? tabAs(key, GameKey::Down, GameKey::Up) : tabAs(key, GameKey::Right, GameKey::Left);
     if (press.key == GameKey::Back) {
         if (!press.repeat) backKey();
         return true;

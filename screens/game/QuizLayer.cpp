@@ -419,8 +419,12 @@ void QuizLayer::setFocus(int index) {
     focus = index;
 }
 
-bool QuizLayer::handleKey(const GameKeyPress& press) {
+bool QuizLayer::handleKey(const GameKeyPress& key) {
     if (gamePaused) return false;
+    // Tab walks the answers top to bottom and the grids in reading order (as → does on the stars).
+    const bool grid = selectingCategory || choosingLapStar || choosingRobbery;
+    const GameKeyPress press =
+        tabAs(key, grid ? GameKey::Right : GameKey::Down, grid ? GameKey::Left : GameKey::Up);
     const bool activate = (press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat;
 
     if (answersMenu && answersMenu->isEnabled() && !answered) {
@@ -449,6 +453,15 @@ bool QuizLayer::handleKey(const GameKeyPress& press) {
         for (int r = 0; r < 2; ++r)
             for (int k = 0; k < 3; ++k)
                 if (STAR_GRID[r][k] == focus) row = r, col = k;
+        if (key.key == GameKey::Next || key.key == GameKey::Previous) {
+            // Reading order over both rows.
+            const int at = (focus < 0 ? (key.key == GameKey::Next ? 5 : 0) : row * 3 + col) +
+                           (key.key == GameKey::Next ? 1 : 5);
+            row = at % 6 / 3;
+            col = at % 3;
+            focus = STAR_GRID[row][col];
+            return true;
+        }
         if (press.key == GameKey::Left) col = (col + 2) % 3;
         else if (press.key == GameKey::Right) col = (col + 1) % 3;
         else if (press.key == GameKey::Up || press.key == GameKey::Down) row = 1 - row;

@@ -128,7 +128,8 @@ void SoundLayer::onTouchMoved(Touch* touch) {
     if (nearThumb(p)) setVolumeAt(p.x);
 }
 
-bool SoundLayer::handleKey(const GameKeyPress& press) {
+bool SoundLayer::handleKey(const GameKeyPress& key) {
+    const GameKeyPress press = tabAs(key, GameKey::Down, GameKey::Up);
     switch (press.key) {
     case GameKey::Back:
         if (!press.repeat) backCb(nullptr);
