@@ -9,6 +9,7 @@
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/FocusLook.h"
 
 namespace {
 constexpr Common::Event OUTCOMES[] = {Common::EVENT_ANSWER_RIGHT, Common::EVENT_ANSWER_WRONG,
@@ -405,15 +406,13 @@ void QuizLayer::setFocus(int index) {
     if (answersMenu) {
         std::vector<MenuItem*> items = answersMenu->items();
         for (size_t i = 0; i < items.size(); ++i) {
-            if (static_cast<int>(i) == index) items[i]->selected();
-            else items[i]->unselected();
+            showFocus(items[i], static_cast<int>(i) == index);
         }
     }
     if (choosingLapStar || choosingRobbery) {
         for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
             if (!starItems[c]) continue;
-            if (c == index) starItems[c]->selected();
-            else starItems[c]->unselected();
+            showFocus(starItems[c].get(), c == index);
         }
     }
     focus = index;

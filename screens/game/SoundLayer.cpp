@@ -8,6 +8,7 @@
 #include "engine/core/Touch.h"
 #include "foundation/Layout.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/FocusLook.h"
 
 namespace {
 const char* const STYLE_ON[] = {"musica_jazz_on.png", "musica_rock_on.png", "musica_chillout_on.png",
@@ -141,7 +142,7 @@ bool SoundLayer::handleKey(const GameKeyPress& key) {
         const int dir = press.key == GameKey::Right ? 1 : -1;
         if (row == 0) {
             styleFocus = (styleFocus + 4 + dir) % 4;
-            for (int k = 0; k < 4; ++k) k == styleFocus ? styleItems[k]->selected() : styleItems[k]->unselected();
+            for (int k = 0; k < 4; ++k) showFocus(styleItems[k].get(), k == styleFocus);
         } else if (row == 2) {
             const float volume = AudioManager::getInstance()->getMusicVolume() + dir * KEY_VOLUME_STEP;
             setVolumeAt(Common::SOUNDS_SLIDER_MIN_X + std::clamp(volume, 0.0f, 100.0f) / 100 * Common::SOUNDS_SLIDER_SIZE_X);

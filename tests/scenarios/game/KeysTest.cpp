@@ -134,8 +134,8 @@ TEST_F(GameScreenTest, ThePauseMenuToTheSoundPanelAndBackByKeys) {
     ASSERT_EQ(menu()->openPanel(), MenuLayer::Panel::Pause);
     MenuItem* sounds = menu()->getPauseMenu()->items()[2]; // made third: Sonidos
     int tabs = 0;
-    while (!sounds->isSelected() && tabs < 8) keyDown(Key::TAB), ++tabs;
-    ASSERT_TRUE(sounds->isSelected()) << "Tab reaches Sonidos";
+    while (!sounds->isFocused() && tabs < 8) keyDown(Key::TAB), ++tabs;
+    ASSERT_TRUE(sounds->isFocused()) << "Tab reaches Sonidos";
     EXPECT_LE(tabs, 4) << "four buttons";
     keyDown(Key::ENTER);
     ASSERT_EQ(menu()->openPanel(), MenuLayer::Panel::Sounds);
@@ -153,8 +153,8 @@ TEST_F(GameScreenTest, ThePauseMenuToTheSoundPanelAndBackByKeys) {
 
     MenuItem* resume = menu()->getPauseMenu()->items()[1]; // Volver al juego
     tabs = 0;
-    while (!resume->isSelected() && tabs < 8) keyDown(Key::DOWN), ++tabs;
-    ASSERT_TRUE(resume->isSelected());
+    while (!resume->isFocused() && tabs < 8) keyDown(Key::DOWN), ++tabs;
+    ASSERT_TRUE(resume->isFocused());
     keyDown(Key::ENTER);
     EXPECT_EQ(menu()->openPanel(), MenuLayer::Panel::None);
     EXPECT_TRUE(quiz() && quiz()->isVisible()) << "back on the question";
