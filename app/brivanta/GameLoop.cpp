@@ -5,6 +5,7 @@
 #include "engine/sdl/SdlApp.h"
 #include "foundation/AppLifecycle.h"
 #include "foundation/FrameClock.h"
+#include "host/HostBridge.h"
 #include "screens/menus/GenericText.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool GameLoop::idle() const {
 
 void GameLoop::tickOnce(bool draw) {
     Director* d = Director::getInstance();
+    Host::drainFrame(); // results the host delivered since the last frame
     if (draw) app_.beginFrame();
     Renderer* keep = d->getRenderer();
     if (!draw) d->setRenderer(nullptr); // a catch-up tick: the frame after it is the one shown

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "achievements/WinClapManager.h"
+#include "analytics/Analytics.h"
 #include "app/brivanta/GameLoop.h"
 #include "app/support/CommandLine.h"
 #include "app/support/GameRuntime.h"
@@ -21,6 +24,10 @@
 #include "foundation/AppLifecycle.h"
 #include "foundation/GameSetup.h"
 #include "foundation/SceneManager.h"
+#include "host/HostBridge.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/LogFile.h"
+#include "platform/desktop/StateDir.h"
 #include "questions/PacksInPlay.h"
 
 #ifndef BRIVANTA_VERSION
@@ -82,7 +89,11 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", PROGRAM, BRIVANTA_VERSION);
         return 0;
     }
+    LogFile::start(opt.verbose);
     if (!opt.assetsDir.empty()) Files::setPackageDir(opt.assetsDir);
+    // Installed: the package sits in <prefix>/share/brivanta beside the executable's bin/.
+    else if (!std::getenv("BRIVANTA_ASSETS") && !std::filesystem::is_directory(Files::packageDir()))
+        if (std::string installed = DesktopHost::installedPackageDir(); !installed.empty()) Files::setPackageDir(installed);
     if (!opt.dataDir.empty()) Files::setWritableDir(opt.dataDir);
     if (!std::filesystem::is_directory(Files::packageDir() + "/art")) {
         std::fprintf(stderr, "%s: no game files in %s (build the assets, or pass --assets DIR)\n", PROGRAM,
@@ -125,10 +136,27 @@ int main(int argc, char** argv) {
         Director::getInstance()->setLifecycleHooks([life] { life->enterBackground(); },
                                                    [life] { life->enterForeground(); });
         life->setReloadTexturesHook([&app] { app.reloadTextures(); });
+        // The host's services before the scene manager, whose start sends the first-run event.
+        DesktopHost::Options host;
+        host.analytics = !opt.noAnalytics;
+        DesktopHost::registerAll(host);
+        DesktopHost::checkDataFolder();
+        Analytics::installFirstRunSender();
+        Host::HostBridge::getInstance()->setWakeHook([] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        });
+        WinClapManager::getInstance()->init();
         SceneManager::getInstance(); // the layout for this window
         runtime.installArt();
         runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
+        // Every entry to the main menu also starts the achievements' tracking afresh.
+        SceneManager::getInstance()->setMainMenuHook([](bool firstAfterSplash) {
+            WinClapManager::getInstance()->init();
+            if (firstAfterSplash) GameRuntime::startMusic();
+        });
         if (!launch()) {
             status = 1;
         } else {
@@ -143,6 +171,7 @@ int main(int argc, char** argv) {
             }
         }
         Settings::getInstance()->flush();
+        Host::HostBridge::getInstance()->setWakeHook(nullptr);
         life->shutdown();
         Director::getInstance()->setLifecycleHooks(nullptr, nullptr);
         if (!Director::getInstance()->hasEnded()) {
@@ -152,5 +181,6 @@ int main(int argc, char** argv) {
         }
     }
     SDL_Quit();
+    LogFile::stop();
     return status;
 }

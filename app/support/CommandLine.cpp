@@ -85,6 +85,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, GameOpt
             noValueAllowed = flag(out.software);
         } else if (name == "--exit-after-first-frame") {
             noValueAllowed = flag(out.exitAfterFirstFrame);
+        } else if (name == "--no-analytics") {
+            noValueAllowed = flag(out.noAnalytics);
+        } else if (name == "--verbose") {
+            noValueAllowed = flag(out.verbose);
         } else if (name == "--size" || name == "--data-dir" || name == "--assets") {
             if (!takeValue()) return fail("option '" + name + "' requires an argument");
             if (name == "--size") {
@@ -115,6 +119,10 @@ std::string usageText(const std::string& program) {
            "                       (default $XDG_DATA_HOME/brivanta or ~/.local/share/brivanta)\n"
            "  --assets DIR         read pictures, sounds and questions from DIR\n"
            "  --software           draw with the software renderer\n"
+           "  --no-analytics       keep no analytics file this session\n"
+           "                       (events go to $XDG_STATE_HOME/brivanta/analytics.jsonl)\n"
+           "  --verbose            print the log on stderr too\n"
+           "                       (it is kept in $XDG_STATE_HOME/brivanta/brivanta.log)\n"
            "  --exit-after-first-frame\n"
            "                       leave once the first frame is shown and print how long it took\n"
            "  --help               show this help and exit\n"

@@ -17,6 +17,8 @@ struct GameOptions {
     bool software = false; // --software: SDL's software renderer
     // Developer's options: leave after the first frame is on screen, print the time it took.
     bool exitAfterFirstFrame = false;
+    bool noAnalytics = false; // --no-analytics: no analytics file this session
+    bool verbose = false;     // --verbose: the log on stderr as well as in its file
 };
 
 struct CommandLineResult {

@@ -19,6 +19,8 @@
 #include "engine/sdl/OffscreenTarget.h"
 #include "engine/sdl/SdlTextRasterizer.h"
 
+int runBenchServer(const ToolArgs& args); // cmd_bench_server.cpp
+
 namespace {
 
 constexpr double BUDGET_MS = 1000.0 / 60;
@@ -137,10 +139,12 @@ void buildScene(Scene* scene, int sprites, int labels, const Size& win, float sp
 }
 
 int runBench(const ToolArgs& args) {
+    if (!args.empty() && args[0] == "server") return runBenchServer(args);
     if (!args.empty() && args[0] == "game") return runBenchGame(args);
     if (args.empty() || args[0] != "frame") {
         std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n"
-                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n");
+                             "       brivanta-tool bench game [--frames N] [--assets DIR]\n"
+                             "       brivanta-tool bench server [--clients N] [--moves N] [--pace MS]\n");
         return 2;
     }
     int sprites = 200, labels = 30, frames = 1000, w = 1280, h = 720;
@@ -209,4 +213,4 @@ int runBench(const ToolArgs& args) {
 
 } // namespace
 
-static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench game", &runBench);
+static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench game; bench server --clients N", &runBench);

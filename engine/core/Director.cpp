@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include "engine/core/Overlay.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/TextInput.h"
@@ -206,6 +207,10 @@ void Director::drawScene() {
         RenderContext ctx{r, w, h};
         s->visit(ctx, Affine::scaling(contentScale_, contentScale_), 255);
     }
+    {
+        RenderContext ctx{r, w, h};
+        Overlay::visitAll(ctx, Affine::scaling(contentScale_, contentScale_));
+    }
     r->endFrame();
 }
 
@@ -243,6 +248,7 @@ void Director::keyDown(const KeyEvent& event) {
         return;
     }
     if (!keys_.isDispatchingEvents()) return;
+    if (!event.repeat && Overlay::offerKey(event)) return;
     if (back) {
         if (!event.repeat) keyBack();
         return;
@@ -290,6 +296,7 @@ void Director::reset() {
     pending_ = Pending{};
     finishing_ = nullptr;
     endNow();
+    Overlay::clear();
     scheduler_.clear();
     actions_.removeAllActions();
     touches_.removeAllDelegates();

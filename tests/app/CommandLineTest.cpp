@@ -35,6 +35,12 @@ TEST(CommandLineTest, OptionsInTheGnuManner) {
          }},
         {{"--data-dir", "--size"}, true, "", [](const GameOptions& o) { EXPECT_EQ(o.dataDir, "--size"); }},
         {{"--software", "--"}, true, "", [](const GameOptions& o) { EXPECT_TRUE(o.software); }},
+        {{"--no-analytics", "--verbose"}, true, "", [](const GameOptions& o) {
+             EXPECT_TRUE(o.noAnalytics);
+             EXPECT_TRUE(o.verbose);
+         }},
+        {{}, true, "", [](const GameOptions& o) { EXPECT_FALSE(o.noAnalytics || o.verbose); }},
+        {{"--no-analytics=1"}, false, "doesn't allow an argument", nullptr},
         {{"--size"}, false, "option '--size' requires an argument", nullptr},
         {{"--data-dir="}, false, "requires a folder", nullptr},
         {{"--size", "1280"}, false, "invalid size '1280'", nullptr},

@@ -1,0 +1,58 @@
+#pragma once
+// One client's WebSocket over TLS. Reads one message at a time, hands it to the service, writes replies
+// and pushes in order. Floods (too many messages or too many bad ones) and slow readers are cut off.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/Peer.h"
+
+namespace Server {
+
+class Service;
+
+class Connection : public Peer, public std::enable_shared_from_this<Connection> {
+public:
+    // The connection keeps itself alive through its pending operations; onGone runs once when it ends.
+    Connection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Service& service,
+               int messagesPerSecond, std::function<void(Connection*)> onGone);
+    ~Connection() override;
+
+    void start();
+    void send(std::string text) override;
+    void close() override;
+    const std::string& address() const override { return address_; }
+    // A clean WebSocket close (server shutdown).
+    void shutdown();
+
+private:
+    void onAccepted(boost::beast::error_code ec);
+    void read();
+    void onRead(boost::beast::error_code ec, size_t bytes);
+    void write();
+    void finish();
+    bool withinRate();
+
+    boost::beast::websocket::stream<boost::beast::ssl_stream<boost::beast::tcp_stream>> ws_;
+    boost::beast::flat_buffer buffer_;
+    std::deque<std::string> out_;
+    Service& service_;
+    std::string address_;
+    std::function<void(Connection*)> onGone_;
+    bool open_ = false;
+    bool finished_ = false;
+    bool closing_ = false;
+    double tokens_;
+    double rate_;
+    int64_t lastRefillUs_ = 0;
+    int badMessages_ = 0;
+};
+
+} // namespace Server

@@ -1,0 +1,93 @@
+#pragma once
+// The server's storage connection: SQL with bound parameters only. Statements are written once with
+// ?1, ?2 ... placeholders; the PostgreSQL backend turns them into $1, $2. One Db is used by one thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Server {
+
+using Param = std::variant<std::monostate, int64_t, std::string>;
+using Row = std::vector<std::optional<std::string>>;
+using Rows = std::vector<Row>;
+
+class Db {
+public:
+    virtual ~Db() = default;
+    // Runs one statement; rows (may be null) receive every result row as texts. False on failure,
+    // with the database's message in error (never containing parameter values).
+    virtual bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) = 0;
+    // BEGIN/COMMIT/ROLLBACK of one write transaction.
+    virtual bool begin(std::string& error) = 0;
+    virtual bool commit(std::string& error) = 0;
+    virtual void rollback() = 0;
+    // Sends a notice on the shared channel as part of the open transaction (PostgreSQL); false when the
+    // backend has no channel, and the caller delivers locally after commit.
+    virtual bool notify(const std::string& payload, std::string& error) { return false; }
+    virtual bool sharedChannel() const { return false; }
+
+    // Bookkeeping for Transaction: open levels, and failed statements so far (a failed statement spoils
+    // a PostgreSQL transaction, so its savepoint must be rolled back).
+    int depth = 0;
+    uint64_t failures = 0;
+};
+
+// Opens (creating if needed) the SQLite file in WAL mode with synchronous FULL.
+std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error);
+// Connects to PostgreSQL with a libpq connection string or URI.
+std::unique_ptr<Db> openPostgres(const std::string& uri, std::string& error);
+
+// Creates the tables when missing. Both backends understand the same statements.
+bool createSchema(Db& db, std::string& error);
+
+// A transaction that rolls back unless committed. Inside another one it is a savepoint, so work can be
+// grouped into one commit (one disk flush) while each part still succeeds or fails on its own.
+class Transaction {
+public:
+    explicit Transaction(Db& db) : db_(db), level_(db.depth + 1), failuresAtStart_(db.failures) {
+        ok_ = level_ == 1 ? db_.begin(error_) : db_.exec("SAVEPOINT " + name(), {}, nullptr, error_);
+        if (ok_) db_.depth = level_;
+    }
+    ~Transaction() {
+        if (ok_ && !done_) rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool ok() const { return ok_; }
+    // Commits (releases the savepoint); a savepoint rolls back instead when a statement failed meanwhile.
+    bool commit() {
+        if (!ok_ || done_) return false;
+        if (level_ > 1 && db_.failures != failuresAtStart_) {
+            rollback();
+            if (error_.empty()) error_ = "a statement failed";
+            return false;
+        }
+        done_ = true;
+        db_.depth = level_ - 1;
+        return level_ == 1 ? db_.commit(error_) : db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, error_);
+    }
+    void rollback() {
+        if (!ok_ || done_) return;
+        done_ = true;
+        db_.depth = level_ - 1;
+        if (level_ == 1) return db_.rollback();
+        std::string ignored;
+        db_.exec("ROLLBACK TO SAVEPOINT " + name(), {}, nullptr, ignored);
+        db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, ignored);
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string name() const { return "sp" + std::to_string(level_); }
+    Db& db_;
+    int level_;
+    uint64_t failuresAtStart_;
+    bool ok_ = false;
+    bool done_ = false;
+    std::string error_;
+};
+
+} // namespace Server

@@ -1,0 +1,138 @@
+#pragma once
+// The operations of the Brivanta service: accounts, documents, rooms and room states. Runs on the network
+// thread; password hashing and mail go to a small worker pool and come back to that thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "platform/net/Protocol.h"
+#include "server/Config.h"
+#include "server/Db.h"
+#include "server/Mailer.h"
+#include "server/Peer.h"
+#include "server/RateLimiter.h"
+
+namespace Server {
+
+class Service {
+public:
+    // The service borrows the loop and owns the database connection.
+    Service(boost::asio::io_context& loop, const Config& config, std::unique_ptr<Db> db);
+    ~Service();
+
+    // Starts the turn-timer scan. Call once on the loop.
+    void start();
+    // Stops timers and waits for the worker pool (blocking): call after the loop has stopped.
+    void stop();
+
+    // One message from a peer (already checked for size by the transport). False when it was refused as
+    // malformed (not JSON, wrong types, unknown operation) before reaching an operation.
+    bool onMessage(const std::shared_ptr<Peer>& peer, const std::string& text);
+    // The peer's connection is gone: its room user waits for the recovery allowance.
+    void onClosed(const std::shared_ptr<Peer>& peer);
+    // A room event from the shared channel (PostgreSQL) or from this instance: "roomId\n{push}".
+    void onRoomEvent(const std::string& payload);
+
+    static int64_t now();
+
+private:
+    using Handler = void (Service::*)(const std::shared_ptr<Peer>&, const Net::Request&);
+
+    void reply(const std::shared_ptr<Peer>& peer, int64_t id, int code, Net::Object fields = {},
+               const std::string& error = {});
+    // Sends now, or after the open batch commits (so nothing is acknowledged before it is on disk).
+    void queueSend(const std::shared_ptr<Peer>& peer, int64_t id, std::string text);
+    // Work from one turn of the loop shares one transaction and one disk flush; replies and room events
+    // wait for the commit.
+    void beginBatch();
+    void endBatch();
+    // Runs one piece of work inside the batch, in a savepoint of its own.
+    void inBatch(const std::function<void()>& work);
+    // Runs work on the pool and then done on the loop (unless the service stopped in between).
+    template <typename R>
+    void offload(std::function<R()> work, std::function<void(R)> done);
+    bool requireUser(const std::shared_ptr<Peer>& peer, const Net::Request& r);
+    bool requirePresence(const std::shared_ptr<Peer>& peer, const Net::Request& r);
+    void dbError(const std::shared_ptr<Peer>& peer, const Net::Request& r, const std::string& error);
+
+    // Accounts
+    void opPing(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRegister(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opLogin(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opAuth(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opLogout(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opSetName(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opResetRequest(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opResetPassword(const std::shared_ptr<Peer>&, const Net::Request&);
+    // Documents
+    void opDocGet(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opDocSave(const std::shared_ptr<Peer>&, const Net::Request&);
+    // Rooms
+    void opRoomConnect(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomRecover(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomCreate(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomFind(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomInfo(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomJoin(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomSubscribe(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomUnsubscribe(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomLeave(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomDelete(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomLock(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomStart(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomMove(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomUpdate(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opRoomHistory(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opStateLoad(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opStateSave(const std::shared_ptr<Peer>&, const Net::Request&);
+    void opStateDeleteOld(const std::shared_ptr<Peer>&, const Net::Request&);
+
+    // Room helpers (RoomOps.cpp)
+    struct RoomRow;
+    bool loadRoom(const std::string& id, RoomRow& room, std::string& error);
+    bool roomInfo(const std::string& id, Net::Object& info, std::string& error);
+    // Active (not gone) member names in join order.
+    bool activeMembers(const std::string& id, std::vector<std::string>& names, std::string& error);
+    int memberState(const std::string& id, const std::string& name, std::string& error); // -1 none, 0 in, 1 gone
+    // Passes the turn from `from` (who must hold it at move `seq`) to the next active member, recording
+    // the move. Returns kOk, kNotYourTurn (someone else moved first) or kServerError.
+    int passTurn(const std::string& roomId, const std::string& from, int64_t seq, int64_t turnTime,
+                 const std::string& move, const char* reason, Net::Object& result, std::string& error);
+    int leaveRoom(const std::string& roomId, const std::string& name, std::string& error);
+    void emit(const std::string& roomId, const Net::Object& push);
+    void deliver(const std::string& roomId, const std::string& text, bool deleted);
+    void scanTurnTimeouts();
+    void passExpiredTurns();
+    void dropPresence(const std::shared_ptr<Presence>& presence);
+
+    boost::asio::io_context& loop_;
+    Config config_;
+    std::unique_ptr<Db> db_;
+    Mailer mailer_;
+    boost::asio::thread_pool pool_;
+    std::shared_ptr<bool> alive_;
+    std::map<std::string, Handler> handlers_;
+    std::string dummyHash_; // verified against for unknown accounts, so timing tells nothing
+    RateLimiter accountFailures_;
+    RateLimiter addressAttempts_;
+    std::map<std::string, std::shared_ptr<Presence>> presences_;     // by room name, this instance only
+    std::map<std::string, std::set<Presence*>> subscribers_;         // room id -> local subscribers
+    boost::asio::steady_timer turnTimer_;
+
+    struct Outgoing {
+        std::weak_ptr<Peer> peer;
+        int64_t id; // 0 for a push
+        std::string text;
+    };
+    std::unique_ptr<Transaction> batch_;
+    std::vector<Outgoing> outgoing_;
+    std::vector<std::pair<std::string, std::string>> events_; // room id, push text (without a shared channel)
+};
+
+} // namespace Server

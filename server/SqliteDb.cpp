@@ -1,0 +1,103 @@
+#include <sqlite3.h>
+
+#include <map>
+
+#include "server/Db.h"
+
+namespace Server {
+namespace {
+
+class SqliteDb : public Db {
+public:
+    explicit SqliteDb(sqlite3* db) : db_(db) {}
+    ~SqliteDb() override {
+        for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+
+    bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) override {
+        sqlite3_stmt* stmt = prepare(sql, error);
+        if (!stmt) {
+            ++failures;
+            return false;
+        }
+        for (size_t i = 0; i < params.size(); ++i) {
+            const int n = int(i + 1);
+            if (auto v = std::get_if<int64_t>(&params[i])) {
+                sqlite3_bind_int64(stmt, n, *v);
+            } else if (auto s = std::get_if<std::string>(&params[i])) {
+                sqlite3_bind_text(stmt, n, s->data(), int(s->size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_null(stmt, n);
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (!rows) continue;
+            Row row;
+            const int columns = sqlite3_column_count(stmt);
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                    row.emplace_back();
+                } else {
+                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    row.emplace_back(std::string(text, size_t(sqlite3_column_bytes(stmt, c))));
+                }
+            }
+            rows->push_back(std::move(row));
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(db_);
+            ++failures;
+            return false;
+        }
+        return true;
+    }
+
+    bool begin(std::string& error) override { return exec("BEGIN IMMEDIATE", {}, nullptr, error); }
+    bool commit(std::string& error) override { return exec("COMMIT", {}, nullptr, error); }
+    void rollback() override {
+        std::string ignored;
+        exec("ROLLBACK", {}, nullptr, ignored);
+    }
+
+private:
+    sqlite3_stmt* prepare(const std::string& sql, std::string& error) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            error = sqlite3_errmsg(db_);
+            return nullptr;
+        }
+        cache_.emplace(sql, stmt);
+        return stmt;
+    }
+
+    sqlite3* db_;
+    std::map<std::string, sqlite3_stmt*> cache_;
+};
+
+} // namespace
+
+std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open the database";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto result = std::make_unique<SqliteDb>(db);
+    // WAL with synchronous FULL: a commit returns only once it is on disk, so an acknowledged write survives
+    // a crash or a power cut.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+        if (!result->exec(pragma, {}, nullptr, error)) return nullptr;
+    }
+    return result;
+}
+
+} // namespace Server
