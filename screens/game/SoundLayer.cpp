@@ -92,9 +92,13 @@ void SoundLayer::musicCb(Node* sender) {
     if (k < 0) return;
     AudioManager::getInstance()->setMusicStyle(static_cast<Common::MusicStyle>(k));
     buildStyles();
+    // A click moves the keyboard's place to what it pressed.
+    row = 0;
+    styleFocus = k;
 }
 
-void SoundLayer::speakerCb(Node*) {
+void SoundLayer::speakerCb(Node* sender) {
+    if (sender) row = 1; // clicked: the keys go on from the effects row
     AudioManager* audio = AudioManager::getInstance();
     audio->effectsOn(!audio->effectsOn());
     setFxImages();

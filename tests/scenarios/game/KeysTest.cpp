@@ -159,3 +159,24 @@ TEST_F(GameScreenTest, ThePauseMenuToTheSoundPanelAndBackByKeys) {
     EXPECT_EQ(menu()->openPanel(), MenuLayer::Panel::None);
     EXPECT_TRUE(quiz() && quiz()->isVisible()) << "back on the question";
 }
+
+// The mouse and the keys share one place: hover shows the pressed look, a click moves the focus.
+TEST_F(GameScreenTest, HoverShowsThePressedLookAndAClickMovesTheFocus) {
+    startOnePlayer(Common::GAME_LEVEL_ASTUTO);
+    ASSERT_TRUE(playUntilEvent(Common::EVENT_QUESTION_SHOWN, "Ana"));
+    keyDown('p');
+    ASSERT_EQ(menu()->openPanel(), MenuLayer::Panel::Pause);
+    MenuItem* sounds = menu()->getPauseMenu()->items()[2];
+    Director::getInstance()->pointerMoved(Common::SOUNDS_BUTTON_COORD);
+    EXPECT_TRUE(sounds->isHighlighted()) << "the pointer over Sonidos";
+    Director::getInstance()->pointerLeft();
+    EXPECT_FALSE(sounds->isHighlighted());
+
+    tap(Common::SOUNDS_BUTTON_COORD);
+    ASSERT_EQ(menu()->openPanel(), MenuLayer::Panel::Sounds);
+    const bool fx = AudioManager::getInstance()->effectsOn();
+    tap(Common::SOUNDS_FX_BUTTON_COORD);
+    ASSERT_NE(AudioManager::getInstance()->effectsOn(), fx) << "the click toggled the effects";
+    keyDown(Key::ENTER);
+    EXPECT_EQ(AudioManager::getInstance()->effectsOn(), fx) << "Enter presses the row the click was on";
+}
