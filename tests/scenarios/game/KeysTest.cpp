@@ -180,3 +180,22 @@ TEST_F(GameScreenTest, HoverShowsThePressedLookAndAClickMovesTheFocus) {
     keyDown(Key::ENTER);
     EXPECT_EQ(AudioManager::getInstance()->effectsOn(), fx) << "Enter presses the row the click was on";
 }
+
+TEST_F(GameScreenTest, TheLeaveConfirmationIsWalkedWithTabAndStaysOnEnter) {
+    startOnePlayer(Common::GAME_LEVEL_ASTUTO);
+    ASSERT_TRUE(playUntilEvent(Common::EVENT_QUESTION_SHOWN, "Ana"));
+    keyDown(Key::ESCAPE);
+    ASSERT_EQ(menu()->openPanel(), MenuLayer::Panel::Leave);
+    MenuItem* leave = menu()->getPauseMenu()->items()[0];
+    MenuItem* stay = menu()->getPauseMenu()->items()[1];
+    int tabs = 0;
+    while (!stay->isFocused() && tabs < 4) keyDown(Key::TAB), ++tabs;
+    ASSERT_TRUE(stay->isFocused());
+    keyDown(Key::TAB, false, KEYMOD_SHIFT);
+    EXPECT_TRUE(leave->isFocused());
+    EXPECT_FALSE(stay->isFocused()) << "one focus at a time";
+    keyDown(Key::TAB);
+    keyDown(Key::ENTER);
+    EXPECT_EQ(menu()->openPanel(), MenuLayer::Panel::None) << "quedarse";
+    EXPECT_TRUE(quiz() && quiz()->isVisible());
+}
