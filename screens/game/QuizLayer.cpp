@@ -400,6 +400,10 @@ void QuizLayer::pausedLook(bool paused) {
         if (n) n->setColor(c);
     for (auto& star : starItems)
         if (star) star->setColor(c);
+    // The focus stays where it was but shows only on the panel on top.
+    const int kept = focus;
+    setFocus(paused ? -1 : kept);
+    focus = kept;
 }
 
 void QuizLayer::setFocus(int index) {
