@@ -9,6 +9,7 @@
 #include "engine/platform/Settings.h"
 #include "foundation/FrameClock.h"
 #include "foundation/Layout.h"
+#include "foundation/Payload.h"
 
 namespace {
 constexpr const char* KEY_ON = "SoundOn";
@@ -69,8 +70,6 @@ void AudioManager::resetForTests() {
 AudioManager::AudioManager() = default;
 
 AudioManager::~AudioManager() {
-    for (int e = Common::EVENT_AUDIO_RESUME; e <= Common::EVENT_SOUND_YOU_WON_STAR_END; ++e)
-        EventManager::getInstance()->removeHandler(static_cast<Common::Event>(e), this);
     unschedule(WAIT_KEY);
 }
 
@@ -100,21 +99,25 @@ void AudioManager::setUp() {
     effectsOn(Settings::getInstance()->getBool(KEY_ON, true));
     musicOn(false);
     reset();
+    std::vector<Common::Event> events;
     for (int e = Common::EVENT_AUDIO_RESUME; e <= Common::EVENT_SOUND_YOU_WON_STAR_END; ++e)
-        EventManager::getInstance()->addHandler(static_cast<Common::Event>(e), this);
+        events.push_back(static_cast<Common::Event>(e));
+    events_ = EventSubscription(this, events);
     // Cue waits count frames on the director's clock, outside any scene.
     onEnter();
 }
 
 void AudioManager::pause() {
     if (musicEnabled_) engine_->pauseBackgroundMusic();
-    EventPayload payload{{BACKGROUND_KEY, nullptr}};
+    EventPayload payload;
+    Payload::set(payload, Payload::BACKGROUND);
     EventManager::getInstance()->notify(Common::EVENT_AUDIO_PAUSE, payload);
 }
 
 void AudioManager::resume() {
     if (musicEnabled_) engine_->resumeBackgroundMusic();
-    EventPayload payload{{BACKGROUND_KEY, nullptr}};
+    EventPayload payload;
+    Payload::set(payload, Payload::BACKGROUND);
     EventManager::getInstance()->notify(Common::EVENT_AUDIO_RESUME, payload);
 }
 
@@ -143,12 +146,14 @@ void AudioManager::musicOn(bool on) {
     }
 }
 
-void AudioManager::setMusicVolume(float percent) {
+void AudioManager::setMusicVolume(float percent, bool store) {
     if (!std::isfinite(percent)) percent = 0;
     float v = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
     Common::MUSIC_AUDIO_VOLUME = v;
-    Settings::getInstance()->setFloat(KEY_VOLUME, v);
-    Settings::getInstance()->flush();
+    if (store) {
+        Settings::getInstance()->setFloat(KEY_VOLUME, v);
+        Settings::getInstance()->flush();
+    }
     if (!(v > 0)) {
         musicOn(false);
         return;
@@ -245,8 +250,8 @@ void AudioManager::setHold(bool& hold, bool on) {
     }
 }
 
-void AudioManager::handle(Common::Event event, std::map<std::string, const void*>& payload) {
-    const bool background = payload.count(BACKGROUND_KEY) != 0;
+void AudioManager::handle(Common::Event event, EventPayload& payload) {
+    const bool background = Payload::has(payload, Payload::BACKGROUND);
     switch (event) {
     case Common::EVENT_AUDIO_PAUSE: setHold(background ? backgroundHold_ : menuHold_, true); return;
     case Common::EVENT_AUDIO_RESUME: setHold(background ? backgroundHold_ : menuHold_, false); return;

@@ -18,6 +18,7 @@
 #include "engine/core/Node.h"
 #include "foundation/Common.h"
 #include "foundation/EventManager.h"
+#include "foundation/EventSubscription.h"
 
 class AudioEngine;
 
@@ -26,10 +27,6 @@ public:
     static constexpr int CUE_COUNT = 10;
     static constexpr float DUCKED_VOLUME = 0.1f;
     static constexpr float DEFAULT_VOLUME = 0.4f;
-    // Payload key of EVENT_AUDIO_PAUSE / EVENT_AUDIO_RESUME posted by pause()/resume(): the
-    // background's hold, not the pause menu's.
-    static constexpr const char* BACKGROUND_KEY = "background";
-
     struct Cue {
         Common::Event start;
         Common::Event end;
@@ -61,8 +58,9 @@ public:
     // Starts the current track (looping) when none plays, or stops and releases it.
     void musicOn(bool on);
     bool musicOn() const { return musicEnabled_; }
-    // percent 0-100 (clamped); 0 switches the music off, above 0 switches it on.
-    void setMusicVolume(float percent);
+    // percent 0-100 (clamped); 0 switches the music off, above 0 switches it on. store false plays
+    // the volume without writing the setting (a slider being dragged writes it when let go).
+    void setMusicVolume(float percent, bool store = true);
     float getMusicVolume() const;
     // The same style again does nothing (random draws no new track).
     void setMusicStyle(Common::MusicStyle style);
@@ -74,7 +72,7 @@ public:
     bool isHeldByBackground() const { return backgroundHold_; }
     bool isCuePlaying(Common::Event startEvent) const;
 
-    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    void handle(Common::Event event, EventPayload& payload) override;
 
     // Settings as stored, with their clamps: a style outside 0-3 reads as random, a volume outside 0-1
     // is clamped and a volume that is not a number reads as the default.
@@ -114,4 +112,5 @@ private:
     std::array<bool, CUE_COUNT> cuePlaying_{};
     std::array<bool, CUE_COUNT> cueFrozen_{}; // its effect was paused by a hold
     std::array<unsigned int, CUE_COUNT> cueEffectId_{};
+    EventSubscription events_; // every audio request and sound cue, from setUp() on
 };

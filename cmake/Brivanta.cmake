@@ -1,6 +1,7 @@
 # Shared build helpers. Every folder owns its CMakeLists.txt and calls these.
 
 set(BRIVANTA_MODULES "" CACHE INTERNAL "")
+set(BRIVANTA_BACKEND_MODULES "" CACHE INTERNAL "")
 set(BRIVANTA_TOOL_MODULES "" CACHE INTERNAL "")
 
 function(brivanta_warnings target)
@@ -14,11 +15,12 @@ function(brivanta_warnings target)
   endif()
 endfunction()
 
-# brivanta_module(NAME <name> [TOOL] [DEPS ...]): a static library brivanta_<name> from every .cpp under
-# the calling folder. Includes are written from the repository root ("engine/core/Node.h"). TOOL marks a
-# developer's library (checkers, generators): brivanta-tool links it, libbrivanta and the game do not.
+# brivanta_module(NAME <name> [TOOL|BACKEND] [DEPS ...]): a static library brivanta_<name> from every .cpp
+# under the calling folder. Includes are written from the repository root ("engine/core/Node.h"). TOOL
+# marks a developer's library (checkers, generators): brivanta-tool links it, libbrivanta and the game do
+# not. BACKEND marks the SDL backend: the programs link it, libbrivanta does not.
 function(brivanta_module)
-  cmake_parse_arguments(M "TOOL" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "TOOL;BACKEND" "NAME" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target brivanta_${M_NAME})
   if(srcs)
@@ -33,6 +35,8 @@ function(brivanta_module)
   endif()
   if(M_TOOL)
     set(BRIVANTA_TOOL_MODULES ${BRIVANTA_TOOL_MODULES} ${target} CACHE INTERNAL "")
+  elseif(M_BACKEND)
+    set(BRIVANTA_BACKEND_MODULES ${BRIVANTA_BACKEND_MODULES} ${target} CACHE INTERNAL "")
   else()
     set(BRIVANTA_MODULES ${BRIVANTA_MODULES} ${target} CACHE INTERNAL "")
   endif()
@@ -44,6 +48,101 @@ set(BRIVANTA_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
   "BRIVANTA_ASSETS=${BRIVANTA_PACKAGE_DIR}"
   "BRIVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+if(BRIVANTA_SANITIZE)
+  # Leaks inside third-party libraries are listed, with reasons, in the suppressions file.
+  list(APPEND BRIVANTA_TEST_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
+
+# The programs' share of the libraries: everything libbrivanta has, and the SDL backend.
+function(brivanta_link_program target)
+  target_link_libraries(${target} PRIVATE ${BRIVANTA_MODULES} ${BRIVANTA_BACKEND_MODULES})
+endfunction()
+
+# Every target that target links, directly or not (imported and plain names included).
+function(brivanta_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(TARGET ${t})
+      get_target_property(type ${t} TYPE)
+      set(deps "")
+      get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+      if(iface)
+        list(APPEND deps ${iface})
+      endif()
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(direct ${t} LINK_LIBRARIES)
+        if(direct)
+          list(APPEND deps ${direct})
+        endif()
+      endif()
+      foreach(d ${deps})
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+        list(APPEND todo ${d})
+      endforeach()
+    endif()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The layering checks: libbrivanta links no SDL (checked here, when configuring), every include arrow
+# of the tree points down (a test), and every header compiles on its own (brivanta_headers, in all).
+function(brivanta_layering_checks)
+  brivanta_link_closure(libbrivanta closure)
+  foreach(lib ${closure})
+    if(lib MATCHES "SDL|engine_sdl")
+      message(FATAL_ERROR "libbrivanta links ${lib}: only the programs may link the SDL backend")
+    endif()
+  endforeach()
+
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME include_layers COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_layers.py
+    ${PROJECT_SOURCE_DIR})
+  add_test(NAME include_layers_self_test COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_layers.py
+    --self-test)
+
+  # One object per header of our own folders: a header that leans on what its includer happened to
+  # include first fails to build. Not in the sanitizer build, which would only repeat it.
+  if(BRIVANTA_SANITIZE)
+    return()
+  endif()
+  set(stubs "")
+  foreach(dir engine foundation account questions rules online achievements audio analytics host
+      screens platform app tools tests)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    foreach(h ${headers})
+      string(MAKE_C_IDENTIFIER ${h} stem)
+      set(stub ${CMAKE_BINARY_DIR}/header_check/${stem}.cpp)
+      set(content "#include \"${h}\"\n")
+      if(EXISTS ${stub})
+        file(READ ${stub} old)
+      else()
+        set(old "")
+      endif()
+      if(NOT old STREQUAL content)
+        file(WRITE ${stub} "${content}")
+      endif()
+      list(APPEND stubs ${stub})
+    endforeach()
+  endforeach()
+  add_library(brivanta_headers OBJECT ${stubs})
+  target_link_libraries(brivanta_headers PRIVATE ${BRIVANTA_MODULES} ${BRIVANTA_BACKEND_MODULES}
+    ${BRIVANTA_TOOL_MODULES} GTest::gtest GTest::gmock)
+  if(TARGET brivanta_audio_build)
+    target_link_libraries(brivanta_headers PRIVATE brivanta_audio_build)
+  endif()
+  target_include_directories(brivanta_headers PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  brivanta_warnings(brivanta_headers)
+endfunction()
 
 # brivanta_test(NAME <name> [DEPS ...]): one GoogleTest binary test_<name> from every .cpp of the calling
 # folder, registered with CTest as one test.
@@ -65,6 +164,14 @@ function(brivanta_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${BRIVANTA_TEST_ENV}" TIMEOUT 600)
 endfunction()
 
+# The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
+# libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
+if(BRIVANTA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # brivanta_link_screens(<target>): links every screen library whole, so that the screens' static
 # registrations (SceneRegistration, ShotRegistration) run although nothing else names their objects.
 function(brivanta_link_screens target)
@@ -78,11 +185,3 @@ function(brivanta_link_screens target)
     endif()
   endforeach()
 endfunction()
-
-# The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
-# libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
-if(BRIVANTA_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
-  add_link_options(-fsanitize=address,undefined)
-endif()

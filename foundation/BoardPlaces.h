@@ -2,7 +2,8 @@
 // Where pins stand on the board, in design units (960 x 640, y up): for each of the 42 squares, six
 // places. Place 0 is the square's centre on the board picture; places 1 and 2 are a nearer and a
 // farther spot across the track, places 3-5 repeat 0-2 a little further back along it, so six pins
-// on one square keep apart. tools/art/make_board.py draws the board from this same table.
+// on one square keep apart. tools/art/make_game_art.py draws the board from this same table (through
+// board_geometry.py), and tools/art/make_places.py prints the rows of places 1-5 from the main places.
 
 namespace Common {
 

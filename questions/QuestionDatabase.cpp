@@ -1,47 +1,167 @@
 #include "questions/QuestionDatabase.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
+#include <climits>
 #include <cstdio>
-
-#include "engine/platform/JsonUtil.h"
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace QuestionDatabase {
 namespace {
 
-const char* const OPTION_KEYS[3] = {"first_option", "second_option", "third_option"};
+// Far deeper than any database (three levels). Refusing deeper nesting bounds the recursion of the
+// parser, so no text can exhaust the stack.
+constexpr int MAX_DEPTH = 64;
 
-const rapidjson::Value* member(const rapidjson::Value& obj, const char* key) { return JsonUtil::findMember(obj, key); }
+enum Key { KEY_QUESTION, KEY_FIRST, KEY_SECOND, KEY_THIRD, KEY_CORRECT, KEY_COUNT };
+const char* const KEY_NAMES[KEY_COUNT] = {"question", "first_option", "second_option", "third_option",
+                                          "correct_answer"};
+const rapidjson::SizeType KEY_LENGTHS[KEY_COUNT] = {8, 12, 13, 12, 14};
 
-std::string text(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+// One member of a question object as the parser met it: the first of its name counts.
+struct Member {
+    enum Kind { ABSENT, STRING, INT, OTHER } kind = ABSENT;
+    const char* text = nullptr; // STRING: in the parsed bytes
+    rapidjson::SizeType length = 0;
+    int value = 0; // INT
+};
 
-// Fills q from one question object; returns the problem, or an empty string when it is sound.
-std::string readQuestion(const rapidjson::Value& v, QuizManager::QuizQuestion& q) {
-    if (!v.IsObject()) return "not an object";
-    const rapidjson::Value* question = member(v, "question");
-    if (!question) return "missing \"question\"";
-    if (!question->IsString()) return "\"question\" is not a string";
-    q.setQuestion(text(*question));
-    for (const char* key : OPTION_KEYS) {
-        const rapidjson::Value* option = member(v, key);
-        if (!option) return std::string("missing \"") + key + "\"";
-        if (!option->IsString()) return std::string("\"") + key + "\" is not a string";
-        q.addAnswer(text(*option));
+// Reads the questions as the parser goes (no document tree): every event lands in the container it
+// belongs to, and a question object is judged when it closes, its checks in the order below.
+class Collector {
+public:
+    explicit Collector(Result& out) : out_(out) {}
+
+    bool Null() { return scalar(Member{Member::OTHER}); }
+    bool Bool(bool) { return scalar(Member{Member::OTHER}); }
+    bool Int(int i) { return number(true, i); }
+    bool Uint(unsigned u) { return number(u <= static_cast<unsigned>(INT_MAX), static_cast<int>(u)); }
+    bool Int64(int64_t i) { return number(i >= INT_MIN && i <= INT_MAX, static_cast<int>(i)); }
+    bool Uint64(uint64_t u) { return number(u <= static_cast<uint64_t>(INT_MAX), static_cast<int>(u)); }
+    bool Double(double) { return scalar(Member{Member::OTHER}); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar(Member{Member::OTHER}); }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return scalar(Member{Member::STRING, s, n, 0}); }
+    bool Key(const char* s, rapidjson::SizeType n, bool) {
+        key_ = -1;
+        for (int k = 0; k < KEY_COUNT; ++k)
+            if (KEY_LENGTHS[k] == n && std::memcmp(KEY_NAMES[k], s, n) == 0 && members_[k].kind == Member::ABSENT)
+                key_ = k;
+        return true;
     }
-    if (q.getAnswerCount() < 2) return "fewer than two non-empty options";
-    const rapidjson::Value* correct = member(v, "correct_answer");
-    if (!correct) return "missing \"correct_answer\"";
-    if (!correct->IsInt()) return "\"correct_answer\" is not an integer";
-    int right = correct->GetInt();
-    if (right < 0 || static_cast<unsigned int>(right) >= q.getAnswerCount()) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "\"correct_answer\" %d is outside its %u answers", right, q.getAnswerCount());
-        return buf;
+    bool StartObject() { return open(true); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(false); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    bool tooDeep() const { return tooDeep_; }
+    bool rootIsArray() const { return rootIsArray_; }
+    size_t colourEntries() const { return rootEntries_; }
+
+private:
+    // What an open container is to the reading: the list of colours, one colour's questions, a
+    // question, or anything else (skipped).
+    enum Role { COLOURS, QUESTIONS, QUESTION, SKIPPED };
+    struct Open {
+        Role role;
+        int colour = -1;
+        int index = -1; // QUESTION: its place in the colour's array
+        int next = 0;   // COLOURS and QUESTIONS: the index of the next element
+    };
+
+    bool scalar(const Member& m) {
+        land(m, false, false);
+        return true;
     }
-    q.setRightAnswer(static_cast<unsigned int>(right));
-    return {};
-}
+    bool number(bool isInt, int value) { return scalar(isInt ? Member{Member::INT, nullptr, 0, value} : Member{Member::OTHER}); }
+
+    // Where a value lands: as a member of the open question (kept when it is one that is read), or
+    // as an element of the open container. Returns what a container value opens as.
+    Open land(const Member& m, bool container, bool object) {
+        if (stack_.empty()) {
+            rootIsArray_ = container && !object;
+            return Open{rootIsArray_ ? COLOURS : SKIPPED};
+        }
+        Open& parent = stack_.back();
+        if (parent.role == QUESTION) {
+            if (key_ >= 0) members_[key_] = m;
+            key_ = -1;
+            return Open{SKIPPED};
+        }
+        if (parent.role == SKIPPED) return Open{SKIPPED};
+        const int index = parent.next++;
+        if (parent.role == COLOURS) {
+            ++rootEntries_;
+            if (index >= Common::CATEGORY_COUNT) return Open{SKIPPED}; // entries past the colours are not read
+            if (container && !object) return Open{QUESTIONS, index};
+            out_.faults.push_back({index, -1, "colour entry is not an array"});
+            return Open{SKIPPED};
+        }
+        if (container && object) return Open{QUESTION, parent.colour, index};
+        out_.faults.push_back({parent.colour, index, "not an object"});
+        return Open{SKIPPED};
+    }
+
+    bool open(bool object) {
+        if (stack_.size() >= static_cast<size_t>(MAX_DEPTH)) {
+            tooDeep_ = true;
+            return false;
+        }
+        const Open o = land(Member{Member::OTHER}, true, object);
+        if (o.role == QUESTION) {
+            for (auto& m : members_) m = Member{};
+            key_ = -1;
+        }
+        stack_.push_back(o);
+        return true;
+    }
+    bool close() {
+        const Open o = stack_.back();
+        stack_.pop_back();
+        if (o.role == QUESTION) finishQuestion(o.colour, o.index);
+        return true;
+    }
+
+    // The checks of one question, in this order; the first that fails names the fault.
+    void finishQuestion(int colour, int index) {
+        auto fault = [&](std::string problem) { out_.faults.push_back({colour, index, std::move(problem)}); };
+        const Member& question = members_[KEY_QUESTION];
+        if (question.kind == Member::ABSENT) return fault("missing \"question\"");
+        if (question.kind != Member::STRING) return fault("\"question\" is not a string");
+        unsigned int answers = 0;
+        for (int k = KEY_FIRST; k <= KEY_THIRD; ++k) {
+            const Member& option = members_[k];
+            if (option.kind == Member::ABSENT) return fault(std::string("missing \"") + KEY_NAMES[k] + "\"");
+            if (option.kind != Member::STRING) return fault(std::string("\"") + KEY_NAMES[k] + "\" is not a string");
+            if (option.length > 0) ++answers;
+        }
+        if (answers < 2) return fault("fewer than two non-empty options");
+        const Member& correct = members_[KEY_CORRECT];
+        if (correct.kind == Member::ABSENT) return fault("missing \"correct_answer\"");
+        if (correct.kind != Member::INT) return fault("\"correct_answer\" is not an integer");
+        if (correct.value < 0 || static_cast<unsigned int>(correct.value) >= answers) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "\"correct_answer\" %d is outside its %u answers", correct.value, answers);
+            return fault(buf);
+        }
+        auto q = std::make_unique<QuizManager::QuizQuestion>();
+        q->setQuestion(std::string(question.text, question.length));
+        for (int k = KEY_FIRST; k <= KEY_THIRD; ++k) q->addAnswer(std::string(members_[k].text, members_[k].length));
+        q->setRightAnswer(static_cast<unsigned int>(correct.value));
+        q->setColor(static_cast<Common::Color>(colour));
+        out_.questions[static_cast<size_t>(colour)].push_back(std::move(q));
+    }
+
+    Result& out_;
+    std::vector<Open> stack_;
+    Member members_[KEY_COUNT];
+    int key_ = -1; // the member whose value comes next, when it is one that is read
+    size_t rootEntries_ = 0;
+    bool rootIsArray_ = false;
+    bool tooDeep_ = false;
+};
 
 } // namespace
 
@@ -60,42 +180,26 @@ size_t Result::skippedQuestions() const {
 
 Result parse(std::string&& bytes) {
     Result result;
-    rapidjson::Document doc;
-    // In place: the strings of the tree point into bytes, which outlives the tree.
-    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(bytes.data());
-    if (doc.HasParseError()) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " (offset %zu)", doc.GetErrorOffset());
-        result.error = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + buf;
-        return result;
-    }
-    if (!doc.IsArray()) {
-        result.error = "the top level is not an array";
-        return result;
-    }
-    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
-        if (static_cast<rapidjson::SizeType>(c) >= doc.Size()) {
-            result.faults.push_back({c, -1, "colour array missing"});
-            continue;
+    Collector collector(result);
+    rapidjson::Reader reader;
+    // In place: the strings the collector keeps point into bytes until the questions copy them.
+    rapidjson::InsituStringStream in(bytes.data());
+    const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseInsituFlag>(in, collector);
+    if (parsed.IsError() || !collector.rootIsArray()) {
+        Result failed;
+        if (parsed.IsError()) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " (offset %zu)", parsed.Offset());
+            failed.error = collector.tooDeep() ? "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"
+                                               : std::string(rapidjson::GetParseError_En(parsed.Code()));
+            failed.error += buf;
+        } else {
+            failed.error = "the top level is not an array";
         }
-        const rapidjson::Value& list = doc[static_cast<rapidjson::SizeType>(c)];
-        if (!list.IsArray()) {
-            result.faults.push_back({c, -1, "colour entry is not an array"});
-            continue;
-        }
-        auto& out = result.questions[static_cast<size_t>(c)];
-        out.reserve(list.Size());
-        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-            auto q = std::make_unique<QuizManager::QuizQuestion>();
-            std::string problem = readQuestion(list[i], *q);
-            if (!problem.empty()) {
-                result.faults.push_back({c, static_cast<int>(i), std::move(problem)});
-                continue;
-            }
-            q->setColor(static_cast<Common::Color>(c));
-            out.push_back(std::move(q));
-        }
+        return failed;
     }
+    for (size_t c = collector.colourEntries(); c < Common::CATEGORY_COUNT; ++c)
+        result.faults.push_back({static_cast<int>(c), -1, "colour array missing"});
     return result;
 }
 

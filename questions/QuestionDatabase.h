@@ -31,7 +31,8 @@ struct Result {
     size_t skippedQuestions() const;
 };
 
-// Parses the bytes in place (they are consumed). Deep nesting cannot exhaust the stack.
+// Parses the bytes in place (they are consumed). Nesting deeper than a database ever is (64 levels) is
+// an error, so deep nesting cannot exhaust the stack.
 Result parse(std::string&& bytes);
 inline Result parse(const char* data, size_t size) { return parse(std::string(data, size)); }
 

@@ -25,11 +25,11 @@ size_t countIn(const QuizManager::Store& store, Common::Color color) {
 
 const std::string& QuizManager::QuizQuestion::getAnswer(unsigned int index) const {
     static const std::string none;
-    return index < answers.size() ? answers[index] : none;
+    return index < answerCount ? answers[index] : none;
 }
 
 void QuizManager::QuizQuestion::addAnswer(std::string text) {
-    if (!text.empty()) answers.push_back(std::move(text));
+    if (!text.empty() && answerCount < MAX_ANSWERS) answers[answerCount++] = std::move(text);
 }
 
 QuizManager* QuizManager::getInstance() {
@@ -158,12 +158,15 @@ bool QuizManager::load(const char* id, int prio) {
     Log::print("Path %s", path.c_str());
     // Symlinks resolved, the file must still lie in the folder it was registered in.
     const bool copied = registry_.at(id).copied && path == registry_.at(id).path;
-    std::string bytes;
+    // The buffer is the bank's, kept from one database to the next: the bytes are only needed while parsing.
+    std::string& bytes = scratch_;
     bool read = !path.empty() && Files::readZipEntry(path, entry, bytes, copied ? Files::writableDir() : Files::packageDir());
     Log::print("Buffer Size %d", static_cast<int>(bytes.size()));
     if (!read) return false;
 
     QuestionDatabase::Result db = QuestionDatabase::parse(std::move(bytes));
+    bytes.clear();
+    if (bytes.capacity() > KEPT_BYTES) std::string().swap(bytes);
     if (!db.parsed()) {
         Log::print("Error parsing %s: %s", id, db.error.c_str());
         return false;

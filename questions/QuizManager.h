@@ -3,6 +3,7 @@
 // into the writable directory, the loading of databases into per-colour, per-priority question lists,
 // the drawing of questions (highest priority first, random within it, no repeats until a colour is used
 // up) and the record of asked questions kept in saved games.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,10 +17,11 @@ class QuizManager {
 public:
     class QuizQuestion {
     public:
-        QuizQuestion() { answers.reserve(3); } // every question has two or three: one allocation
+        // A question offers at most this many answers (a database has three options).
+        static constexpr unsigned int MAX_ANSWERS = 3;
         bool isRight(unsigned int index) const { return index == rightAnswer; }
         unsigned int getRightAnswer() const { return rightAnswer; }
-        unsigned int getAnswerCount() const { return static_cast<unsigned int>(answers.size()); }
+        unsigned int getAnswerCount() const { return answerCount; }
         // Empty for an index beyond the answers.
         const std::string& getAnswer(unsigned int index) const;
         const std::string& getQuestion() const { return question; }
@@ -28,7 +30,7 @@ public:
         int getQuestionPrio() const { return questionPrio; }
 
         void setQuestion(std::string text) { question = std::move(text); }
-        // An empty option is not an answer.
+        // An empty option is not an answer; past MAX_ANSWERS nothing is added.
         void addAnswer(std::string text);
         void setRightAnswer(unsigned int index) { rightAnswer = index; }
         void setColor(Common::Color c) { color = c; }
@@ -38,7 +40,9 @@ public:
     private:
         int questionId = 0;
         int questionPrio = 0;
-        std::vector<std::string> answers;
+        // In the object itself: loading thousands of questions makes no allocation for the list.
+        std::array<std::string, MAX_ANSWERS> answers;
+        unsigned int answerCount = 0;
         std::string question;
         unsigned int rightAnswer = 0;
         Common::Color color = Common::COLOR_GREEN;
@@ -106,6 +110,9 @@ private:
         bool copied = false;     // path is the copy in the writable folder
     };
     std::map<std::string, DbEntry> registry_;
+    // The bytes of the database being loaded; up to KEPT_BYTES of room stay for the next one.
+    std::string scratch_;
+    static constexpr size_t KEPT_BYTES = 4u << 20;
     Store unread_;
     Store read_;
 };

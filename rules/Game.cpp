@@ -7,6 +7,7 @@
 #include "engine/platform/Utf8.h"
 #include "account/Coins.h"
 #include "rules/ComputerPlayer.h"
+#include "rules/GamePayload.h"
 
 namespace {
 constexpr Common::Event REQUESTS[] = {
@@ -21,15 +22,14 @@ constexpr unsigned int MAX_LAP_REMAINDER = 6;
 
 Game::PlayerCheck g_playerCheck = nullptr;
 
-template <typename T>
-const T* value(const std::map<std::string, const void*>& payload, const char* key) {
-    auto it = payload.find(key);
-    return it == payload.end() ? nullptr : static_cast<const T*>(it->second);
-}
-
 void post(Common::Event event) { EventManager::getInstance()->notify(event); }
-void post(Common::Event event, std::map<std::string, const void*>& payload) {
-    EventManager::getInstance()->notify(event, payload);
+void post(Common::Event event, EventPayload& payload) { EventManager::getInstance()->notify(event, payload); }
+
+// Posts an announcement that names only the player concerned.
+void postNamed(Common::Event event, const std::string& name) {
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    post(event, payload);
 }
 
 // Saturates instead of wrapping: a damaged stored value read as the largest number must not turn a
@@ -45,13 +45,10 @@ void Game::setPlayerCheck(PlayerCheck check) { g_playerCheck = check; }
 
 Game::Game()
     : current(0), question(nullptr), level(Common::GAME_LEVEL_ASTUTO), elapsed(0), lapRemainder(0),
-      awaitingAnswer(false), lastAnswerRight(false), started(false), online(false), gameOver(false) {
-    for (Common::Event e : REQUESTS) EventManager::getInstance()->addHandler(e, this);
-}
+      awaitingAnswer(false), lastAnswerRight(false), started(false), online(false), gameOver(false),
+      requests(this, REQUESTS) {}
 
-Game::~Game() {
-    for (Common::Event e : REQUESTS) EventManager::getInstance()->removeHandler(e, this);
-}
+Game::~Game() = default;
 
 // --- players and turn order -------------------------------------------------------------------------
 
@@ -86,18 +83,33 @@ void Game::addPlayer(const char* name, Common::Color color, bool npc, Common::Ga
     if (players.empty()) player->setScore(Settings::getInstance()->getString("AnswerRatio", ""));
     players.push_back(std::move(player));
     current = 0;
+    announcePlayer(*players.back(), false, false, false, false);
+}
 
-    const Player& p = *players.back();
-    const std::string playerName = p.getName();
+void Game::announcePlayer(const Player& p, bool hasPlayed, bool leftSide, bool rightSide, bool restoreStars) {
+    const std::string name = p.getName();
     const Common::Color pinColor = p.getPin().getColor();
     const unsigned int position = p.getPin().getPosition();
-    const bool isNpc = p.isNPC();
+    const bool npc = p.isNPC();
     const float probability = ComputerPlayer::levelProbability(p.getNPCLevel());
-    std::map<std::string, const void*> payload = {
-        {"name", playerName.c_str()}, {"color", &pinColor}, {"position", &position},
-        {"npc", &isNpc},              {"npcLevel", &probability},
-    };
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::COLOR, pinColor);
+    Payload::set(payload, Payload::POSITION, position);
+    Payload::set(payload, Payload::NPC, npc);
+    Payload::set(payload, Payload::NPC_PROBABILITY, probability);
+    if (hasPlayed) Payload::set(payload, Payload::HAS_PLAYED);
+    if (leftSide) Payload::set(payload, Payload::LEFT_SIDE);
+    if (rightSide) Payload::set(payload, Payload::RIGHT_SIDE);
     post(Common::EVENT_PLAYER_ADDED, payload);
+    if (!restoreStars) return;
+    // The same payload, each star in turn as its colour.
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+        const Common::Color star = static_cast<Common::Color>(c);
+        if (!p.getPin().hasPrize(star)) continue;
+        Payload::set(payload, Payload::COLOR, star);
+        post(Common::EVENT_PRIZE_RESTORED, payload);
+    }
 }
 
 // --- the starting roll-off --------------------------------------------------------------------------
@@ -114,7 +126,9 @@ void Game::playDice() {
     const std::string name = players[current]->getName();
     ++current;
     const unsigned int number = dice.getValue();
-    std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"number", &number}};
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::NUMBER, number);
     post(Common::EVENT_DICE_ROLLED, payload);
 }
 
@@ -126,9 +140,7 @@ void Game::rollOffStep() {
         addCounter("StartedGames", 1);
         current = rollOff.rbegin()->second;
     }
-    const std::string name = players[current]->getName();
-    std::map<std::string, const void*> payload = {{"name", name.c_str()}};
-    post(Common::EVENT_TURN_STARTED, payload);
+    postNamed(Common::EVENT_TURN_STARTED, players[current]->getName());
 }
 
 // --- rolling, moving and laps -----------------------------------------------------------------------
@@ -158,14 +170,16 @@ void Game::playTurn(unsigned int steps, unsigned int dieValue) {
         length = (start + Board::SQUARE_COUNT - from) % Board::SQUARE_COUNT;
     }
     const std::string name = p->getName();
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::FROM_SQUARE, from);
+    Payload::set(payload, Payload::COUNT, length);
     if (steps != 0) {
         pin.setPosition((from + length) % Board::SQUARE_COUNT);
-        std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"from", &from}, {"count", &length}};
         post(Common::EVENT_PIN_MOVED, payload);
     } else {
         const unsigned int number = dice.getValue();
-        std::map<std::string, const void*> payload = {
-            {"name", name.c_str()}, {"from", &from}, {"count", &length}, {"number", &number}};
+        Payload::set(payload, Payload::NUMBER, number);
         post(Common::EVENT_DICE_ROLLED, payload);
         if (online) NetState::getInstance()->throwDice(number);
     }
@@ -180,7 +194,9 @@ void Game::lapStep() {
         return;
     }
     const std::string name = p->getName();
-    std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"colors", &missing}};
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::COLORS, missing);
     pendingChoice = Choice::LapPrize;
     post(Common::EVENT_CHOOSE_LAP_PRIZE, payload);
 }
@@ -195,9 +211,11 @@ void Game::lapPrizeChosen(Common::Color color) {
     }
     pendingChoice = Choice::None;
     p->getPin().insertPrize(color);
-    if (isPlayerOne(p)) incrementVC(3);
+    if (isPlayerOne(p)) incrementVC(COINS_LAP_STAR);
     const std::string name = p->getName();
-    std::map<std::string, const void*> payload = {{"color", &color}, {"name", name.c_str()}};
+    EventPayload payload;
+    Payload::set(payload, Payload::COLOR, color);
+    Payload::set(payload, Payload::NAME, name.c_str());
     post(Common::EVENT_LAP_PRIZE_WON, payload);
     if (online) NetState::getInstance()->selectPrize(color);
 }
@@ -213,7 +231,10 @@ void Game::finishLap() {
     if (checkWinner()) return;
     const std::string name = p->getName();
     const unsigned int from = Board::getStartPosition();
-    std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"from", &from}, {"count", &count}};
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::FROM_SQUARE, from);
+    Payload::set(payload, Payload::COUNT, count);
     post(Common::EVENT_PIN_MOVED, payload);
 }
 
@@ -231,9 +252,7 @@ void Game::playerMoved(NetState::EvAnswer* record) {
         show(color, -1, -1);
         return;
     }
-    const std::string name = p->getName();
-    std::map<std::string, const void*> payload = {{"name", name.c_str()}};
-    post(Common::EVENT_CHOOSE_CATEGORY, payload);
+    postNamed(Common::EVENT_CHOOSE_CATEGORY, p->getName());
 }
 
 void Game::show(Common::Color color, int id, int prio) {
@@ -248,7 +267,9 @@ void Game::show(Common::Color color, int id, int prio) {
         return;
     }
     const std::string name = p->getName();
-    std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"question", question}};
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::QUESTION, *question);
     post(Common::EVENT_QUESTION_SHOWN, payload);
 }
 
@@ -269,9 +290,9 @@ void Game::timerStep() {
     Player* p = currentPlayer();
     if (!p || !question) return;
     ++elapsed;
-    if (elapsed == PRIZE_SECONDS + 1 && board.isPrize(p->getPin().getPosition()))
+    if (elapsed == STAR_WINDOW_SECONDS && board.isPrize(p->getPin().getPosition()))
         post(Common::EVENT_SOUND_PRIZE_TIME_UP);
-    if (elapsed == ANSWER_SECONDS - 5) post(Common::EVENT_SOUND_TICK_TOCK);
+    if (elapsed == ANSWER_SECONDS - TICK_TOCK_SECONDS) post(Common::EVENT_SOUND_TICK_TOCK);
     if (elapsed != ANSWER_SECONDS) return;
 
     awaitingAnswer = false;
@@ -280,7 +301,8 @@ void Game::timerStep() {
     if (online)
         NetState::getInstance()->answerQuestion(question->getQuestionId(), question->getQuestionPrio(), color, -1,
                                                 false, false);
-    std::map<std::string, const void*> payload = {{"color", &color}};
+    EventPayload payload;
+    Payload::set(payload, Payload::COLOR, color);
     post(Common::EVENT_ANSWER_TIMEOUT, payload);
     p->hasPlayed(true);
     p->updateScore(false);
@@ -296,12 +318,13 @@ void Game::answer(unsigned int index) {
     p->hasPlayed(true);
     p->setNeedsToAnswer(false);
     p->updateScore(lastAnswerRight);
-    Common::Color color = question->getColor();
+    const Common::Color color = question->getColor();
     if (online)
         NetState::getInstance()->answerQuestion(question->getQuestionId(), question->getQuestionPrio(), color,
                                                 static_cast<int>(index), lastAnswerRight, elapsed > PRIZE_SECONDS);
     if (!lastAnswerRight) {
-        std::map<std::string, const void*> payload = {{"color", &color}};
+        EventPayload payload;
+        Payload::set(payload, Payload::COLOR, color);
         post(Common::EVENT_ANSWER_WRONG, payload);
         ++current;
         return;
@@ -310,12 +333,14 @@ void Game::answer(unsigned int index) {
     PlayerPin& pin = p->getPin();
     if (elapsed <= PRIZE_SECONDS && board.isPrize(pin.getPosition()) && !pin.hasPrize(color)) {
         pin.insertPrize(color);
-        if (isPlayerOne(p)) incrementVC(4);
+        if (isPlayerOne(p)) incrementVC(COINS_STAR);
         const std::string name = p->getName();
-        std::map<std::string, const void*> payload = {{"name", name.c_str()}, {"color", &color}};
+        EventPayload payload;
+        Payload::set(payload, Payload::NAME, name.c_str());
+        Payload::set(payload, Payload::COLOR, color);
         post(Common::EVENT_PRIZE_WON, payload);
     } else {
-        if (isPlayerOne(p)) incrementVC(1);
+        if (isPlayerOne(p)) incrementVC(COINS_RIGHT_ANSWER);
         post(Common::EVENT_ANSWER_RIGHT);
     }
 }
@@ -330,21 +355,22 @@ void Game::nextPlayer() {
     if (checkWinner()) return;
     if (!lastAnswerRight) {
         if (online) NetState::getInstance()->sendMove();
-        std::map<std::string, const void*> payload = {{"name", name.c_str()}};
-        post(Common::EVENT_TURN_STARTED, payload);
+        postNamed(Common::EVENT_TURN_STARTED, name);
         return;
     }
     const unsigned int colors = canRobPrize();
     if (colors != 0) {
         const unsigned int missing = colors & ~p->getPin().prizeMask();
-        std::map<std::string, const void*> payload = {
-            {"name", name.c_str()}, {"colors", &colors}, {"missingColors", &missing}};
+        EventPayload payload;
+        Payload::set(payload, Payload::NAME, name.c_str());
+        Payload::set(payload, Payload::COLORS, colors);
+        Payload::set(payload, Payload::MISSING_COLORS, missing);
         pendingChoice = Choice::Robbery;
         post(Common::EVENT_CHOOSE_ROBBERY, payload);
         return;
     }
     if (online) NetState::getInstance()->sendMove();
-    playTurn(5, 0);
+    playTurn(BONUS_MOVE_SQUARES, 0);
 }
 
 unsigned int Game::canRobPrize() {
@@ -383,12 +409,15 @@ void Game::robbery(Common::Color color) {
     pendingChoice = Choice::None;
     const std::string from = victim->getName();
     const std::string to = robber->getName();
-    std::map<std::string, const void*> payload = {{"color", &color}, {"from", from.c_str()}, {"to", nullptr}};
+    EventPayload payload;
+    Payload::set(payload, Payload::COLOR, color);
+    Payload::set(payload, Payload::FROM_NAME, from.c_str());
+    Payload::set(payload, Payload::TO_NAME, nullptr);
     if (robber->getPin().stealFrom(victim->getPin(), color)) {
-        payload["to"] = to.c_str();
-        if (isPlayerOne(robber)) incrementVC(5);
+        Payload::set(payload, Payload::TO_NAME, to.c_str());
+        if (isPlayerOne(robber)) incrementVC(COINS_ROBBERY);
     } else if (isPlayerOne(robber)) {
-        incrementVC(2);
+        incrementVC(COINS_EMPTY_ROBBERY);
     }
     post(Common::EVENT_PRIZE_ROBBED, payload);
     if (online) NetState::getInstance()->robPrize(color);
@@ -398,7 +427,7 @@ bool Game::checkWinner() {
     for (const auto& player : players) {
         if (!player->getPin().hasEveryPrize()) continue;
         const bool playerOne = isPlayerOne(player.get());
-        gameWon(player.get(), playerOne ? 10 : 5, players[0]->getPin().wonPrizes(), nullptr);
+        gameWon(player.get(), playerOne ? COINS_WIN : COINS_GAME_LOST, players[0]->getPin().wonPrizes(), nullptr);
         return true;
     }
     return false;
@@ -407,7 +436,7 @@ bool Game::checkWinner() {
 void Game::winByLap(unsigned int missing) {
     Player* winner = currentPlayer();
     const bool playerOne = isPlayerOne(winner);
-    gameWon(winner, playerOne ? 13 : 5, players[0]->getPin().wonPrizes() + (playerOne ? 1 : 0), &missing);
+    gameWon(winner, playerOne ? COINS_WIN_BY_LAP : COINS_GAME_LOST, players[0]->getPin().wonPrizes() + (playerOne ? 1 : 0), &missing);
 }
 
 void Game::gameWon(Player* winner, unsigned long long coins, unsigned int wonCount, const unsigned int* colors) {
@@ -420,11 +449,13 @@ void Game::gameWon(Player* winner, unsigned long long coins, unsigned int wonCou
     const unsigned int stolenCount = one.getPin().wonStolenPrizes();
     const unsigned int answerCount = one.getRightAnswers();
     const bool isOne = isPlayerOne(winner);
-    std::map<std::string, const void*> payload = {
-        {"name", name.c_str()},        {"stolenCount", &stolenCount}, {"wonCount", &wonCount},
-        {"answerCount", &answerCount}, {"isPlayerOne", &isOne},
-    };
-    if (colors) payload["colors"] = colors;
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name.c_str());
+    Payload::set(payload, Payload::STOLEN_COUNT, stolenCount);
+    Payload::set(payload, Payload::WON_COUNT, wonCount);
+    Payload::set(payload, Payload::ANSWER_COUNT, answerCount);
+    Payload::set(payload, Payload::IS_PLAYER_ONE, isOne);
+    if (colors) Payload::set(payload, Payload::COLORS, *colors);
     post(Common::EVENT_GAME_WON, payload);
 }
 
@@ -442,30 +473,29 @@ void Game::updateRatio() {
 
 // --- requests ---------------------------------------------------------------------------------------
 
-void Game::handle(Common::Event event, std::map<std::string, const void*>& payload) {
+void Game::handle(Common::Event event, EventPayload& payload) {
     if (gameOver) return;
     switch (event) {
     case Common::EVENT_MOVE_DONE:
         if (lapRemainder == 0)
-            playerMoved(const_cast<NetState::EvAnswer*>(value<NetState::EvAnswer>(payload, "answerEvent")));
+            playerMoved(const_cast<NetState::EvAnswer*>(Payload::find(payload, Payload::ANSWER_EVENT)));
         else
             lapStep();
         break;
     case Common::EVENT_FEEDBACK_DONE: nextPlayer(); break;
     case Common::EVENT_ADD_PLAYER: {
-        const auto* name = value<char>(payload, "name");
-        const auto* color = value<Common::Color>(payload, "color");
-        const auto* npc = value<bool>(payload, "npc");
-        const auto* npcLevel = value<Common::GameLevel>(payload, "npcLevel");
+        const char* name = Payload::find(payload, Payload::NAME);
+        const auto* color = Payload::find(payload, Payload::COLOR);
         if (!name || !color) {
             Log::print("Game: EVENT_ADD_PLAYER without a name or colour is ignored");
             break;
         }
-        addPlayer(name, *color, npc && *npc, npcLevel ? *npcLevel : Common::GAME_LEVEL_ASTUTO);
+        addPlayer(name, *color, Payload::valueOr(payload, Payload::NPC, false),
+                  Payload::valueOr(payload, Payload::NPC_LEVEL, Common::GAME_LEVEL_ASTUTO));
         break;
     }
     case Common::EVENT_CATEGORY_CHOSEN: {
-        const auto* color = value<Common::Color>(payload, "color");
+        const auto* color = Payload::find(payload, Payload::COLOR);
         post(Common::EVENT_CLOSE_QUIZ);
         show(color ? *color : Common::COLOR_GREY, -1, -1);
         break;
@@ -475,7 +505,7 @@ void Game::handle(Common::Event event, std::map<std::string, const void*>& paylo
             playDice();
             break;
         }
-        const auto* remote = value<unsigned int>(payload, "remoteValue");
+        const auto* remote = Payload::find(payload, Payload::REMOTE_VALUE);
         // A value from another device is only a die value if it is one.
         if (remote && (*remote < 1 || *remote > 6)) {
             Log::print("Game: remote die value %u refused", *remote);
@@ -485,7 +515,7 @@ void Game::handle(Common::Event event, std::map<std::string, const void*>& paylo
         break;
     }
     case Common::EVENT_ANSWER_GIVEN: {
-        const auto* index = value<unsigned int>(payload, "index");
+        const auto* index = Payload::find(payload, Payload::INDEX);
         if (!awaitingAnswer || !question || !index) break;
         awaitingAnswer = false;
         post(Common::EVENT_SOUND_TICK_TOCK_END);
@@ -500,7 +530,7 @@ void Game::handle(Common::Event event, std::map<std::string, const void*>& paylo
             Log::print("Game: a lap star chosen when none was offered is ignored");
             break;
         }
-        if (const auto* color = value<Common::Color>(payload, "color")) lapPrizeChosen(*color);
+        if (const auto* color = Payload::find(payload, Payload::COLOR)) lapPrizeChosen(*color);
         break;
     case Common::EVENT_DICE_SHOWN:
         if (!started) rollOffStep();
@@ -512,13 +542,13 @@ void Game::handle(Common::Event event, std::map<std::string, const void*>& paylo
             Log::print("Game: a star to rob chosen when no robbery was offered is ignored");
             break;
         }
-        if (const auto* color = value<Common::Color>(payload, "color")) robbery(*color);
+        if (const auto* color = Payload::find(payload, Payload::COLOR)) robbery(*color);
         break;
     case Common::EVENT_ROBBERY_SHOWN:
         post(Common::EVENT_CLOSE_QUIZ);
         if (online) NetState::getInstance()->sendMove();
         if (checkWinner()) break;
-        playTurn(5, 0);
+        playTurn(BONUS_MOVE_SQUARES, 0);
         break;
     default: break;
     }
@@ -550,7 +580,7 @@ void Game::dump(Common::ByteBuffer* buffer) const {
     for (const auto& player : players) player->dump(buffer);
 }
 
-bool Game::load(Common::ByteBuffer* buffer) {
+bool Game::read(Common::ByteBuffer* buffer) {
     loadProblem.clear();
     auto refuse = [this](std::string problem) {
         loadProblem = std::move(problem);
@@ -610,37 +640,27 @@ bool Game::load(Common::ByteBuffer* buffer) {
     rollOff.clear();
     for (auto& player : players)
         if (g_playerCheck) g_playerCheck(player.get());
-
-    for (unsigned int i = 0; i < count; ++i) {
-        const Player& p = *players[i];
-        const std::string name = p.getName();
-        Common::Color color = p.getPin().getColor();
-        const unsigned int position = p.getPin().getPosition();
-        const bool npc = p.isNPC();
-        const float probability = ComputerPlayer::levelProbability(p.getNPCLevel());
-        std::map<std::string, const void*> payload = {
-            {"name", name.c_str()}, {"color", &color}, {"position", &position},
-            {"npc", &npc},          {"npcLevel", &probability},
-        };
-        if (i < tokenPlayed.size() && tokenPlayed[i]) payload["hasPlayed"] = nullptr;
-        if (i == firstPanel) payload["leftSide"] = nullptr;
-        else if (i == secondPanel) payload["rightSide"] = nullptr;
-        post(Common::EVENT_PLAYER_ADDED, payload);
-        for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
-            if (!p.getPin().hasPrize(static_cast<Common::Color>(c))) continue;
-            Common::Color star = static_cast<Common::Color>(c);
-            payload["color"] = &star;
-            post(Common::EVENT_PRIZE_RESTORED, payload);
-        }
-    }
-
-    Player* onTurn = currentPlayer();
-    if (onTurn->getNeedsToAnswer()) {
-        post(Common::EVENT_MOVE_DONE);
-    } else {
-        const std::string name = onTurn->getName();
-        std::map<std::string, const void*> payload = {{"name", name.c_str()}};
-        post(Common::EVENT_TURN_STARTED, payload);
-    }
+    loadedFirstPanel = firstPanel;
+    loadedSecondPanel = secondPanel;
+    loadedTokenPlayed = std::move(tokenPlayed);
     return true;
 }
+
+void Game::announce() {
+    if (players.empty()) return;
+    for (size_t i = 0; i < players.size(); ++i) {
+        const bool hasPlayed = i < loadedTokenPlayed.size() && loadedTokenPlayed[i];
+        const bool left = i == loadedFirstPanel;
+        announcePlayer(*players[i], hasPlayed, left, !left && i == loadedSecondPanel, true);
+    }
+    Player* onTurn = currentPlayer();
+    if (onTurn->getNeedsToAnswer()) post(Common::EVENT_MOVE_DONE);
+    else postNamed(Common::EVENT_TURN_STARTED, onTurn->getName());
+}
+
+bool Game::load(Common::ByteBuffer* buffer) {
+    if (!read(buffer)) return false;
+    announce();
+    return true;
+}
+

@@ -10,6 +10,7 @@
 
 #include "foundation/ByteBuffer.h"
 #include "foundation/EventManager.h"
+#include "foundation/EventSubscription.h"
 #include "online/NetState.h"
 #include "questions/QuizManager.h"
 #include "rules/Board.h"
@@ -19,9 +20,27 @@
 class Game : public EventManager::EventHandlerIF {
 public:
     static constexpr unsigned int MAX_PLAYERS = 6;
-    // Seconds of answer time, and the last second at which a right answer on a star square wins it.
+    // Seconds of answer time. A right answer on a star square wins its star within the first
+    // STAR_WINDOW_SECONDS, that is up to PRIZE_SECONDS ticks; the clock's tick-tock starts
+    // TICK_TOCK_SECONDS before the end.
     static constexpr unsigned int ANSWER_SECONDS = 30;
-    static constexpr unsigned int PRIZE_SECONDS = 14;
+    static constexpr unsigned int STAR_WINDOW_SECONDS = 15;
+    static constexpr unsigned int PRIZE_SECONDS = STAR_WINDOW_SECONDS - 1;
+    static constexpr unsigned int TICK_TOCK_SECONDS = 5;
+    // Squares a pin moves on without a roll after a right answer (or a robbery).
+    static constexpr unsigned int BONUS_MOVE_SQUARES = 5;
+
+    // Coins player one earns: a right answer, a star, a lap star, a robbery that takes a star or one
+    // that cannot (the robber holds it already); and for the end of a game, by player one (by the last
+    // star or by a lap) or by anyone else.
+    static constexpr unsigned long long COINS_RIGHT_ANSWER = 1;
+    static constexpr unsigned long long COINS_STAR = 4;
+    static constexpr unsigned long long COINS_LAP_STAR = 3;
+    static constexpr unsigned long long COINS_ROBBERY = 5;
+    static constexpr unsigned long long COINS_EMPTY_ROBBERY = 2;
+    static constexpr unsigned long long COINS_WIN = 10;
+    static constexpr unsigned long long COINS_WIN_BY_LAP = 13;
+    static constexpr unsigned long long COINS_GAME_LOST = 5;
 
     // Called for every player of a resumed game (the achievements fill it in); none by default.
     using PlayerCheck = void (*)(Player*);
@@ -53,13 +72,18 @@ public:
     void incrementVC(unsigned long long amount);
     void updateRatio();
 
-    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    void handle(Common::Event event, EventPayload& payload) override;
 
     void dump(Common::ByteBuffer* buffer) const;
     // Reads a saved game (from the first side panel on) and re-announces it. A short or impossible
     // record is refused as a whole: false, nothing announced, the game left as it was, and
     // lastLoadProblem() says what was wrong.
     bool load(Common::ByteBuffer* buffer);
+    // The two halves of load: read() takes the record over without posting anything (false and
+    // lastLoadProblem() as above); announce() then posts the players, their stars and the turn to the
+    // screens, as load does after a good read.
+    bool read(Common::ByteBuffer* buffer);
+    void announce();
     const std::string& lastLoadProblem() const { return loadProblem; }
 
     // State, for the screens' bookkeeping, the tools and the tests.
@@ -88,6 +112,9 @@ private:
     void passAfterMissingQuestion(Common::Color color);
     void winByLap(unsigned int missing);
     void gameWon(Player* winner, unsigned long long coins, unsigned int wonCount, const unsigned int* colors);
+    // Posts EVENT_PLAYER_ADDED for a player, with the side-panel and has-played flags of a resumed game,
+    // then (when restoring) EVENT_PRIZE_RESTORED for each star the player holds.
+    void announcePlayer(const Player& player, bool hasPlayed, bool leftSide, bool rightSide, bool restoreStars);
 
     std::vector<std::unique_ptr<Player>> players;
     size_t current;
@@ -109,4 +136,9 @@ private:
     enum class Choice { None, LapPrize, Robbery };
     Choice pendingChoice = Choice::None;
     std::string loadProblem;
+    // The side panels and has-played flags of the last record read, for announce().
+    unsigned int loadedFirstPanel = 0;
+    unsigned int loadedSecondPanel = 0;
+    std::vector<bool> loadedTokenPlayed;
+    EventSubscription requests;
 };

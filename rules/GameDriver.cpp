@@ -1,6 +1,7 @@
 #include "rules/GameDriver.h"
 
 #include "rules/ComputerPlayer.h"
+#include "rules/GamePayload.h"
 
 namespace {
 constexpr Common::Event ANNOUNCEMENTS[] = {
@@ -15,17 +16,6 @@ constexpr Common::Event ANNOUNCEMENTS[] = {
 // The computer answers after the fourth tick of the clock.
 constexpr unsigned int NPC_ANSWER_TICK = 4;
 
-template <typename T>
-T valueOr(const std::map<std::string, const void*>& payload, const char* key, T def) {
-    auto it = payload.find(key);
-    return it == payload.end() || !it->second ? def : *static_cast<const T*>(it->second);
-}
-
-const char* nameOf(const std::map<std::string, const void*>& payload) {
-    auto it = payload.find("name");
-    return it == payload.end() || !it->second ? "" : static_cast<const char*>(it->second);
-}
-
 unsigned int randomColorIn(unsigned int colors, std::mt19937& rng) {
     std::vector<int> offered;
     for (int c = 0; c < Common::CATEGORY_COUNT; ++c)
@@ -35,7 +25,7 @@ unsigned int randomColorIn(unsigned int colors, std::mt19937& rng) {
 }
 } // namespace
 
-GameDriver::GameDriver(uint32_t humanSeed) : rng_(humanSeed) {
+GameDriver::GameDriver(uint32_t humanSeed) : rng_(humanSeed), announcements_(this, ANNOUNCEMENTS) {
     policy_.answer = [](const QuizManager::QuizQuestion& q, std::mt19937& rng) -> std::pair<unsigned int, int> {
         const unsigned int ticks = std::uniform_int_distribution<unsigned int>(0, 31)(rng);
         if (ticks >= 30) return {30, -1};
@@ -51,24 +41,20 @@ GameDriver::GameDriver(uint32_t humanSeed) : rng_(humanSeed) {
     policy_.robbery = [](unsigned int colors, unsigned int, std::mt19937& rng) {
         return static_cast<Common::Color>(randomColorIn(colors, rng));
     };
-    for (Common::Event e : ANNOUNCEMENTS) EventManager::getInstance()->addHandler(e, this);
-}
-
-GameDriver::~GameDriver() {
-    for (Common::Event e : ANNOUNCEMENTS) EventManager::getInstance()->removeHandler(e, this);
 }
 
 void GameDriver::startGame(const std::vector<Seat>& seats) {
     for (const Seat& seat : seats) {
-        Common::Color color = seat.color;
-        bool npc = seat.npc;
-        Common::GameLevel level = seat.level;
-        std::map<std::string, const void*> payload = {
-            {"name", seat.name.c_str()}, {"color", &color}, {"npc", &npc}, {"npcLevel", &level}};
+        EventPayload payload;
+        Payload::set(payload, Payload::NAME, seat.name.c_str());
+        Payload::set(payload, Payload::COLOR, seat.color);
+        Payload::set(payload, Payload::NPC, seat.npc);
+        Payload::set(payload, Payload::NPC_LEVEL, seat.level);
         EventManager::getInstance()->notify(Common::EVENT_ADD_PLAYER, payload);
     }
     if (seats.empty()) return;
-    std::map<std::string, const void*> payload = {{"name", seats[0].name.c_str()}};
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, seats[0].name.c_str());
     EventManager::getInstance()->notify(Common::EVENT_TURN_STARTED, payload);
 }
 
@@ -86,11 +72,11 @@ bool GameDriver::step() {
     ++posted_;
     unsigned int index = r.index;
     Common::Color color = r.color;
-    std::map<std::string, const void*> payload;
-    if (r.event == Common::EVENT_ANSWER_GIVEN) payload["index"] = &index;
+    EventPayload payload;
+    if (r.event == Common::EVENT_ANSWER_GIVEN) Payload::set(payload, Payload::INDEX, index);
     if (r.event == Common::EVENT_CATEGORY_CHOSEN || r.event == Common::EVENT_LAP_PRIZE_CHOSEN ||
         r.event == Common::EVENT_ROBBERY_CHOSEN)
-        payload["color"] = &color;
+        Payload::set(payload, Payload::COLOR, color);
     EventManager::getInstance()->notify(r.event, payload);
     return true;
 }
@@ -130,14 +116,14 @@ void GameDriver::answerQuestion(const std::string& name, const QuizManager::Quiz
     }
 }
 
-void GameDriver::handle(Common::Event event, std::map<std::string, const void*>& payload) {
-    const char* name = nameOf(payload);
+void GameDriver::handle(Common::Event event, EventPayload& payload) {
+    const std::string name = Payload::textOr(payload, Payload::NAME);
     switch (event) {
     case Common::EVENT_PLAYER_ADDED: {
         Token token;
         token.name = name;
-        token.npc = valueOr(payload, "npc", false);
-        token.probability = valueOr(payload, "npcLevel", 0.0f);
+        token.npc = Payload::valueOr(payload, Payload::NPC, false);
+        token.probability = Payload::valueOr(payload, Payload::NPC_PROBABILITY, 0.0f);
         token.turn = static_cast<unsigned int>(tokens_.size());
         tokens_[token.name] = token;
         break;
@@ -146,29 +132,27 @@ void GameDriver::handle(Common::Event event, std::map<std::string, const void*>&
     case Common::EVENT_DICE_ROLLED: queue(Common::EVENT_DICE_SHOWN); break;
     case Common::EVENT_PIN_MOVED: queue(Common::EVENT_MOVE_DONE); break;
     case Common::EVENT_QUESTION_SHOWN: {
-        auto it = payload.find("question");
-        if (it != payload.end() && it->second)
-            answerQuestion(name, *static_cast<const QuizManager::QuizQuestion*>(it->second));
+        if (const auto* question = Payload::find(payload, Payload::QUESTION)) answerQuestion(name, *question);
         break;
     }
     case Common::EVENT_CHOOSE_CATEGORY:
-        queueColor(Common::EVENT_CATEGORY_CHOSEN, isNpc(name) ? ComputerPlayer::chooseCategory() : policy_.category(rng_));
+        queueColor(Common::EVENT_CATEGORY_CHOSEN, isNpc(name.c_str()) ? ComputerPlayer::chooseCategory() : policy_.category(rng_));
         break;
     case Common::EVENT_ANSWER_RIGHT:
     case Common::EVENT_ANSWER_WRONG:
     case Common::EVENT_ANSWER_TIMEOUT:
     case Common::EVENT_PRIZE_WON: queue(Common::EVENT_FEEDBACK_DONE); break;
     case Common::EVENT_CHOOSE_LAP_PRIZE: {
-        const unsigned int colors = valueOr(payload, "colors", 0u);
+        const unsigned int colors = Payload::valueOr(payload, Payload::COLORS, 0u);
         queueColor(Common::EVENT_LAP_PRIZE_CHOSEN,
-                   isNpc(name) ? ComputerPlayer::chooseLapPrize(colors) : policy_.lapPrize(colors, rng_));
+                   isNpc(name.c_str()) ? ComputerPlayer::chooseLapPrize(colors) : policy_.lapPrize(colors, rng_));
         break;
     }
     case Common::EVENT_LAP_PRIZE_WON: queue(Common::EVENT_LAP_PRIZE_SHOWN); break;
     case Common::EVENT_CHOOSE_ROBBERY: {
-        const unsigned int colors = valueOr(payload, "colors", 0u);
-        const unsigned int missing = valueOr(payload, "missingColors", 0u);
-        queueColor(Common::EVENT_ROBBERY_CHOSEN, isNpc(name) ? ComputerPlayer::chooseRobbery(colors, missing)
+        const unsigned int colors = Payload::valueOr(payload, Payload::COLORS, 0u);
+        const unsigned int missing = Payload::valueOr(payload, Payload::MISSING_COLORS, 0u);
+        queueColor(Common::EVENT_ROBBERY_CHOSEN, isNpc(name.c_str()) ? ComputerPlayer::chooseRobbery(colors, missing)
                                                              : policy_.robbery(colors, missing, rng_));
         break;
     }

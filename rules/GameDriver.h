@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/EventManager.h"
+#include "foundation/EventSubscription.h"
 #include "questions/QuizManager.h"
 
 class Game;
@@ -36,7 +37,7 @@ public:
     };
 
     explicit GameDriver(uint32_t humanSeed = 1);
-    ~GameDriver() override;
+    ~GameDriver() override = default;
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
 
@@ -61,7 +62,7 @@ public:
     void reset();
 
     // Called after each announcement has been answered (for checks and saves).
-    std::function<void(Common::Event, const std::map<std::string, const void*>&)> observer;
+    std::function<void(Common::Event, const EventPayload&)> observer;
 
     bool isWon() const { return won_; }
     const std::string& winner() const { return winner_; }
@@ -70,7 +71,7 @@ public:
     size_t pending() const { return queue_.size(); }
     const std::map<std::string, Token>& tokens() const { return tokens_; }
 
-    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    void handle(Common::Event event, EventPayload& payload) override;
 
 private:
     struct Request {
@@ -91,4 +92,5 @@ private:
     std::string winner_;
     size_t questions_ = 0;
     size_t posted_ = 0;
+    EventSubscription announcements_;
 };

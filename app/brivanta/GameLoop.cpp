@@ -7,6 +7,7 @@
 #include "foundation/FrameClock.h"
 #include "host/HostBridge.h"
 #include "screens/menus/GenericText.h"
+#include "screens/menus/ShopScene.h"
 
 namespace {
 // Waits while idle are bounded, so a missed wake-up costs at most this.
@@ -61,6 +62,11 @@ void GameLoop::handleEvent(const SDL_Event& e) {
             float y = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
             panel->scrollWheel(y);
+            dirty_ = true;
+        } else if (ShopScene* shop = ShopScene::running(); shop && shop->isRunning()) {
+            float y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+            shop->getMenuLayer()->scrollWheel(y);
             dirty_ = true;
         }
         return;

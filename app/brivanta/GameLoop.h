@@ -6,7 +6,7 @@
 //
 // Window events are turned into the lifecycle's moments: minimised or hidden -> background, restored
 // -> foreground, closed -> the end, focus lost -> the game's pause, renderer reset -> textures
-// reloaded; F11 switches full screen; the mouse wheel scrolls the topmost text panel.
+// reloaded; F11 switches full screen; the mouse wheel scrolls the topmost text panel, or the pack screen's row.
 #include <SDL.h>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // brivanta-tool bench game: CPU per frame of the game screen at its busiest (the die rolling, a pin
 // hopping, six tokens with stars, the coin spinning) on the software renderer, against the 60 Hz
-// budget, with the textures and text renders of steady frames; and the time to build the screen cold
+// budget and as a ratio to the same quads drawn with plain SDL calls right after each frame, with the
+// textures and text renders of steady frames; and the time to build the screen cold
 // (every picture rasterised) and again (pictures cached), as ratios of their targets.
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,8 @@
 
 #include "app/support/GameRuntime.h"
 #include "app/tool/BenchGame.h"
+#include "app/tool/BenchPaired.h"
+#include "app/tool/PlainSdlFrame.h"
 #include "audio/AudioManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EngineStats.h"
@@ -36,6 +39,7 @@ namespace {
 
 constexpr double BUDGET_MS = 1000.0 / 60;
 constexpr double MEDIAN_TARGET = 0.15, P99_TARGET = 0.25;
+constexpr double RATIO_TARGET = 1.15; // engine frame / the same quads drawn with plain SDL calls
 constexpr double COLD_TARGET_MS = 300, WARM_TARGET_MS = 50;
 const char* const NAMES[] = {"Ana", "Culto", "Caro", "Dani", "Eva", "Fede"};
 
@@ -184,8 +188,7 @@ int runBenchGame(const ToolArgs& args) {
             for (int i = 0; i < n; ++i) {
                 const double t0 = cpuMs();
                 each(i);
-                d->tick(1.0f / 60);
-                target.renderFrame();
+                d->tick(1.0f / 60); // draws the frame too
                 ms.push_back(cpuMs() - t0);
             }
             std::sort(ms.begin(), ms.end());
@@ -202,20 +205,48 @@ int runBenchGame(const ToolArgs& args) {
         GameScene* scene = buildGame();
         d->setRenderer(target.renderer());
         measure(6 * 180, [&](int i) { busy(scene, i); }); // warm-up: six rolls upload every face of the die
+        // The baseline: every frame's quads drawn again with plain SDL calls right after it. Making the
+        // plain SDL textures of a frame is loading, not drawing, and is not timed.
+        PlainSdlFrame plain;
+        if (!plain.create(w, h)) {
+            std::fprintf(stderr, "bench: no software renderer for the plain SDL frame\n");
+            return 1;
+        }
+        QuadRecorder recorder(target.renderer());
+        d->setRenderer(&recorder);
+        recorder.setRecording(true);
+        std::vector<double> engineMs, plainMs;
         const EngineStats before = EngineStats::get();
-        const auto full = measure(frames, [&](int i) { busy(scene, i); });
+        for (int i = 0; i < frames; ++i) {
+            recorder.clear();
+            double t0 = cpuMs();
+            busy(scene, i);
+            d->tick(1.0f / 60);
+            engineMs.push_back(cpuMs() - t0);
+            plain.load(recorder.ops());
+            t0 = cpuMs();
+            plain.draw();
+            plainMs.push_back(cpuMs() - t0);
+        }
         const EngineStats after = EngineStats::get();
+        d->setRenderer(target.renderer());
+        const BenchPaired::Result paired = BenchPaired::fromPairs(engineMs, plainMs);
+        const std::pair<double, double> full{paired.measuredMedian, paired.measuredP99};
         const unsigned long long textures =
             (after.texturesCreated - before.texturesCreated) + (after.textureUploads - before.textureUploads);
         const unsigned long long texts = after.textRenders - before.textRenders;
 
-        const bool ok = full.first / BUDGET_MS <= MEDIAN_TARGET && full.second / BUDGET_MS <= P99_TARGET &&
+        const bool ok = paired.ratioMedian <= RATIO_TARGET && full.first / BUDGET_MS <= MEDIAN_TARGET && full.second / BUDGET_MS <= P99_TARGET &&
                         textures == 0 && texts == 0 && cold <= COLD_TARGET_MS && warm <= WARM_TARGET_MS;
         std::printf("bench game: six players with stars, die rolling, pin hopping, coin spinning; %dx%d, software renderer, %d frames\n",
                     w, h, frames);
         std::printf("  empty frame   median %.3f ms  p99 %.3f ms\n", empty.first, empty.second);
         std::printf("  game frame    median %.3f ms  p99 %.3f ms  (%.1fx the empty frame)\n", full.first, full.second,
                     empty.first > 0 ? full.first / empty.first : 0.0);
+        std::printf("  plain SDL frame median %.3f ms  p99 %.3f ms  (the same quads, SDL_RenderCopyEx each)\n",
+                    paired.baselineMedian, paired.baselineP99);
+        std::printf("  engine / plain SDL per frame: median %.3f (target <= %.2f), p99 %.3f\n", paired.ratioMedian,
+                    RATIO_TARGET, paired.ratioP99);
         std::printf("  of the %.1f ms budget: median %.3f (target <= %.2f), p99 %.3f (target <= %.2f)\n", BUDGET_MS,
                     full.first / BUDGET_MS, MEDIAN_TARGET, full.second / BUDGET_MS, P99_TARGET);
         std::printf("  steady frames created %llu textures and %llu text renders (target 0)\n", textures, texts);
@@ -229,6 +260,7 @@ int runBenchGame(const ToolArgs& args) {
         std::printf("  peak resident memory %.1f MiB (target <= 160 MB = %.1f MiB: %.2f)\n", peak, 160e6 / (1 << 20),
                     peak / (160e6 / (1 << 20)));
         std::printf("  %s\n", ok ? "all targets met" : "TARGETS MISSED");
+        BenchPaired::printLastLine("bench game", paired, "ms");
         d->reset();
         AudioManager::resetForTests();
         setImageProvider(nullptr);

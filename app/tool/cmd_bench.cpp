@@ -1,6 +1,7 @@
 // brivanta-tool bench frame: CPU time of whole frames (actions, drawing with the software renderer)
-// for a scene of many sprites and labels, against the 60 Hz frame budget, and proof that steady
-// frames create no textures or text renders.
+// for a scene of many sprites and labels, as a ratio to the same quads drawn with plain SDL calls in
+// the same run (frame for frame, alternating), then against the 60 Hz frame budget, and proof that
+// steady frames create no textures or text renders.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/tool/BenchCommands.h"
 #include "app/tool/BenchGame.h"
+#include "app/tool/BenchPaired.h"
+#include "app/tool/PlainSdlFrame.h"
 #include "app/tool/ToolCommand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineStats.h"
@@ -26,6 +30,7 @@ namespace {
 constexpr double BUDGET_MS = 1000.0 / 60;
 constexpr double MEDIAN_TARGET = 0.15;
 constexpr double P99_TARGET = 0.25;
+constexpr double RATIO_TARGET = 1.15; // engine frame / the same quads drawn with plain SDL calls
 
 // Round pieces with soft edges, the size of the game's pins, stars and buttons.
 class BenchPictures : public ImageProvider {
@@ -141,9 +146,13 @@ void buildScene(Scene* scene, int sprites, int labels, const Size& win, float sp
 int runBench(const ToolArgs& args) {
     if (!args.empty() && args[0] == "server") return runBenchServer(args);
     if (!args.empty() && args[0] == "game") return runBenchGame(args);
+    if (!args.empty() && args[0] == "start") return runBenchStart(args);
+    if (!args.empty() && args[0] == "idle") return runBenchIdle(args);
     if (args.empty() || args[0] != "frame") {
-        std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE]\n"
+        std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE (and FILE.plain.bmp)]\n"
                              "       brivanta-tool bench game [--frames N] [--assets DIR]\n"
+                             "       brivanta-tool bench start [--runs N] [--game PATH]       (needs a display)\n"
+                             "       brivanta-tool bench idle [--seconds S] [--game PATH]     (needs a display)\n"
                              "       brivanta-tool bench server [--clients N] [--moves N] [--pace MS]\n");
         return 2;
     }
@@ -175,7 +184,7 @@ int runBench(const ToolArgs& args) {
         return 1;
     }
 
-    // Baseline: an empty scene (clearing the frame and the loop itself).
+    // The empty scene: clearing the frame and the loop itself.
     d->runWithScene(Scene::create());
     measure(10, target);
     Timings empty = measure(frames, target);
@@ -184,26 +193,60 @@ int runBench(const ToolArgs& args) {
     buildScene(scene.get(), sprites, labels, d->getWinSize(), spriteScale);
     d->replaceScene(scene);
     measure(10, target); // warm-up: the first frames upload the textures
+
+    // The baseline: the quads of one frame, drawn with plain SDL calls, alternating with our frames.
+    QuadRecorder recorder(target.renderer());
+    d->setRenderer(&recorder);
+    recorder.setRecording(true);
+    d->tick(1.0f / 60);
+    recorder.setRecording(false);
+    d->setRenderer(target.renderer());
+    PlainSdlFrame plain;
+    if (!plain.create(w, h)) {
+        std::fprintf(stderr, "bench: no software renderer for the plain SDL frame\n");
+        return 1;
+    }
+    plain.load(recorder.ops());
+    for (int i = 0; i < 10; ++i) plain.draw();
+
     EngineStats before = EngineStats::get();
-    Timings full = measure(frames, target);
+    const BenchPaired::Result r = BenchPaired::alternate(
+        frames,
+        [d] {
+            const double t0 = BenchPaired::threadCpuMs();
+            d->tick(1.0f / 60);
+            return BenchPaired::threadCpuMs() - t0;
+        },
+        [&plain] {
+            const double t0 = BenchPaired::threadCpuMs();
+            plain.draw();
+            return BenchPaired::threadCpuMs() - t0;
+        });
     EngineStats after = EngineStats::get();
 
     if (!png.empty() && !target.savePng(png)) std::fprintf(stderr, "bench: could not write %s\n", png.c_str());
+    if (!png.empty() && !plain.saveBmp(png + ".plain.bmp"))
+        std::fprintf(stderr, "bench: could not write %s.plain.bmp\n", png.c_str());
 
     uint64_t textures = (after.texturesCreated - before.texturesCreated) + (after.textureUploads - before.textureUploads);
     uint64_t texts = after.textRenders - before.textRenders;
     double quads = static_cast<double>(after.quadsDrawn - before.quadsDrawn) / frames;
-    bool ok = full.median / BUDGET_MS <= MEDIAN_TARGET && full.p99 / BUDGET_MS <= P99_TARGET && textures == 0 && texts == 0;
-    std::printf("bench frame: %d sprites (%d moving), %d labels, %dx%d, software renderer, %d frames, %.0f quads/frame\n",
+    bool ok = r.ratioMedian <= RATIO_TARGET && r.measuredMedian / BUDGET_MS <= MEDIAN_TARGET &&
+              r.measuredP99 / BUDGET_MS <= P99_TARGET && textures == 0 && texts == 0;
+    std::printf("bench frame: %d sprites (%d moving), %d labels, %dx%d, software renderer, %d frames each, %.0f quads/frame\n",
                 sprites, (sprites + 3) / 4, labels, w, h, frames, quads);
-    std::printf("  empty frame   median %.3f ms  p99 %.3f ms\n", empty.median, empty.p99);
-    std::printf("  scene frame   median %.3f ms  p99 %.3f ms  (%.1fx the empty frame)\n", full.median, full.p99,
-                empty.median > 0 ? full.median / empty.median : 0.0);
+    std::printf("  empty frame      median %.3f ms  p99 %.3f ms\n", empty.median, empty.p99);
+    std::printf("  engine frame     median %.3f ms  p99 %.3f ms\n", r.measuredMedian, r.measuredP99);
+    std::printf("  plain SDL frame  median %.3f ms  p99 %.3f ms  (the same quads, SDL_RenderCopyEx each)\n",
+                r.baselineMedian, r.baselineP99);
+    std::printf("  engine / plain SDL per frame: median %.3f (target <= %.2f), p99 %.3f\n", r.ratioMedian, RATIO_TARGET,
+                r.ratioP99);
     std::printf("  of the %.1f ms budget: median %.3f (target <= %.2f), p99 %.3f (target <= %.2f)\n", BUDGET_MS,
-                full.median / BUDGET_MS, MEDIAN_TARGET, full.p99 / BUDGET_MS, P99_TARGET);
+                r.measuredMedian / BUDGET_MS, MEDIAN_TARGET, r.measuredP99 / BUDGET_MS, P99_TARGET);
     std::printf("  steady frames created %llu textures and %llu text renders (target 0)\n",
                 static_cast<unsigned long long>(textures), static_cast<unsigned long long>(texts));
     std::printf("  %s\n", ok ? "all targets met" : "TARGETS MISSED");
+    BenchPaired::printLastLine("bench frame", r, "ms");
 
     d->reset();
     setTextRasterizer(nullptr);
@@ -213,4 +256,4 @@ int runBench(const ToolArgs& args) {
 
 } // namespace
 
-static ToolCommand cmd("bench", "benchmarks: bench frame --sprites N --labels N --size WxH; bench game; bench server --clients N", &runBench);
+static ToolCommand cmd("bench", "benchmarks, each a ratio to a baseline of the same run: bench frame | game | start | idle | server", &runBench);

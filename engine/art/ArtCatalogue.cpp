@@ -15,7 +15,7 @@
 #include "engine/art/RenderPool.h"
 #include "engine/art/SvgRasteriser.h"
 #include "engine/art/SvgTemplate.h"
-#include "engine/art/TextFile.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -149,9 +149,9 @@ bool ArtCatalogue::loadFile(const std::string& path, int depth, std::set<std::st
         problem("catalogue " + path + " includes itself");
         return false;
     }
-    std::string text;
-    if (!ArtFiles::readWholeFile(path, text)) {
-        problem("cannot read catalogue " + path);
+    std::string text, error;
+    if (Files::readFile(path, text, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
+        problem("cannot read catalogue " + path + ": " + error);
         return false;
     }
     rapidjson::Document doc;
@@ -327,8 +327,9 @@ bool ArtCatalogue::prepareLocked(const std::string& name, float scale, Job& job,
     if (cached == templateTexts_.end()) {
         // Read under the lock, once per template: small files, and every frame of a sheet wants it.
         auto text = std::make_shared<std::string>();
-        if (!ArtFiles::readWholeFile(t->second.file, *text)) {
-            why = "cannot read template " + t->second.file;
+        std::string error;
+        if (Files::readFile(t->second.file, *text, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
+            why = "cannot read template " + t->second.file + ": " + error;
             return false;
         }
         cached = templateTexts_.emplace(e.templateName, std::move(text)).first;
@@ -377,8 +378,8 @@ bool ArtCatalogue::render(const std::string& name, float scale, Image* out) {
         std::string missing;
         if (!SvgTemplate::fill(*job.templateText, job.params, svg, missing))
             why = "lacks the parameter \"" + missing + "\" of template \"" + job.templateName + "\"";
-    } else if (!ArtFiles::readWholeFile(job.svgFile, svg)) {
-        why = "cannot read " + job.svgFile;
+    } else if (Files::readFile(job.svgFile, svg, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
+        why = "cannot read " + job.svgFile + ": " + error;
     }
     if (why.empty() && !SvgRasteriser::rasterise(svg, job.base, job.width, job.height, image, error))
         why = "cannot be rendered from " + fs::path(job.base).filename().string() + ": " + error;

@@ -59,7 +59,7 @@ public:
     void startPool();
     // The hardware's concurrency, at least 1 and at most MAX_POOL_THREADS.
     static unsigned defaultPoolSize();
-    static const unsigned MAX_POOL_THREADS = 8;
+    static constexpr unsigned MAX_POOL_THREADS = 8;
     // Bytes of pixels the cache may hold for prefetches to add more; 0 (the default) sets no bound.
     // Pictures asked for one by one are always cached.
     void setPrefetchBudget(size_t bytes);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "engine/art/TextFile.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
@@ -53,9 +52,9 @@ bool FontMap::load(const std::string& fontsJsonPath) {
         std::lock_guard<std::mutex> lock(mutex_);
         loadTried_ = true;
     }
-    std::string text;
-    if (!ArtFiles::readWholeFile(fontsJsonPath, text)) {
-        Log::print("Fonts: cannot read %s", fontsJsonPath.c_str());
+    std::string text, error;
+    if (Files::readFile(fontsJsonPath, text, Files::ReadLimits{}, error) != Files::ReadStatus::Ok) {
+        Log::print("Fonts: cannot read %s: %s", fontsJsonPath.c_str(), error.c_str());
         return false;
     }
     rapidjson::Document doc;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "engine/platform/Log.h"
@@ -41,13 +43,22 @@ const char* fileKind(mode_t mode) {
     return "not a regular file";
 }
 
-// The folder with symlinks resolved and a trailing "/", or empty when it cannot be resolved.
+// The folder with symlinks resolved and a trailing "/", or empty when it cannot be resolved. A folder
+// is resolved once (every read checked against it would otherwise walk its path again): should it
+// later be replaced by a link elsewhere, files there lie outside the folder first resolved and are
+// refused.
 std::string resolvedFolder(const std::string& dir) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string> resolved;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = resolved.find(dir);
+    if (it != resolved.end()) return it->second;
     std::error_code ec;
     fs::path real = fs::canonical(dir, ec);
     if (ec) return {};
     std::string s = real.string();
     if (s.empty() || s.back() != '/') s += '/';
+    if (resolved.size() < 64) resolved.emplace(dir, s); // a handful of folders in any run
     return s;
 }
 
@@ -109,28 +120,31 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
         Log::print("Cannot open zip entry %s in %s: %s", entry.c_str(), label.c_str(), zip_strerror(archive));
         return false;
     }
-    // The recorded size is only a claim: the buffer grows with what really inflates, up to the limit, and
-    // reading goes one byte past the claim so a longer entry is caught (and its checksum verified at the end).
+    // The recorded size is only a claim (at most the limit, checked above): the entry inflates straight into
+    // out, which has room for the claim and one byte more, so a longer entry is caught; reading on to the end
+    // verifies the checksum. Without a claim the room doubles as it fills, up to the same bound.
     const size_t claimed = (st.valid & ZIP_STAT_SIZE) ? static_cast<size_t>(st.size) : MAX_ZIP_ENTRY_BYTES;
     std::string problem; // copied: libzip's message dies with the file
-    char buf[65536];
+    size_t got = 0;
+    out.resize((st.valid & ZIP_STAT_SIZE) ? claimed + 1 : std::min<size_t>(65536, claimed + 1));
     for (;;) {
-        zip_int64_t n = zip_fread(file, buf, sizeof buf);
+        if (got == out.size()) out.resize(std::min(out.size() * 2, claimed + 1));
+        zip_int64_t n = zip_fread(file, out.data() + got, out.size() - got);
         if (n < 0) {
             problem = zip_file_strerror(file);
             break;
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > claimed) {
+        got += static_cast<size_t>(n);
+        if (got > claimed) {
             problem = claimed == MAX_ZIP_ENTRY_BYTES ? "it inflates beyond the size allowed"
                                                      : "it inflates beyond its recorded size";
             break;
         }
-        out.append(buf, static_cast<size_t>(n));
     }
+    out.resize(got);
     if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && out.size() != claimed)
         problem = "it is shorter than its recorded size";
-    zip_fclose(file);
     if (!problem.empty()) {
         Log::print("Zip entry %s in %s is damaged: %s", entry.c_str(), label.c_str(), problem.c_str());
         out.clear();
@@ -303,10 +317,21 @@ ReadStatus readFile(const std::string& path, std::string& out, const ReadLimits&
         if (folder.empty() || real.compare(0, folder.size(), folder) != 0)
             return fail(ReadStatus::Outside, "it lies outside " + limits.within);
     }
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
+    // Straight into out, with room for what fstat saw and one byte more, so a file that grew while being
+    // read is noticed; the room then grows, never past the limit and one byte.
+    const size_t cap = limits.maxBytes < SIZE_MAX ? limits.maxBytes + 1 : SIZE_MAX;
+    auto tooLarge = [&] {
+        out.clear();
+        return fail(ReadStatus::TooLarge, "more than the " + std::to_string(limits.maxBytes) + " bytes allowed");
+    };
+    size_t got = 0;
+    out.resize(static_cast<size_t>(st.st_size) + 1);
     for (;;) {
-        ssize_t n = injected("read", path) ? -1 : ::read(fd, buf, sizeof buf);
+        if (got == out.size()) {
+            if (got > limits.maxBytes) return tooLarge(); // it grew while being read
+            out.resize(std::min(got + std::max<size_t>(got, 65536), cap));
+        }
+        ssize_t n = injected("read", path) ? -1 : ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -314,12 +339,10 @@ ReadStatus readFile(const std::string& path, std::string& out, const ReadLimits&
             return fail(ReadStatus::Failed, std::strerror(err));
         }
         if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > limits.maxBytes) { // it grew while being read
-            out.clear();
-            return fail(ReadStatus::TooLarge, "more than the " + std::to_string(limits.maxBytes) + " bytes allowed");
-        }
-        out.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
+    if (got > limits.maxBytes) return tooLarge();
+    out.resize(got);
     return ReadStatus::Ok;
 }
 
@@ -330,16 +353,23 @@ bool readFile(const std::string& path, std::string& out) {
     return false;
 }
 
+// Archive buffers up to this size stay with their thread between reads.
+constexpr size_t KEPT_ARCHIVE_BYTES = 4u << 20;
+
 bool readZipEntry(const std::string& zipPath, const std::string& entry, std::string& out,
                   const std::string& within) {
     out.clear();
     // Read through readFile, so an odd file or one outside its folder is refused before libzip sees it.
-    std::string archive, why;
-    if (readFile(zipPath, archive, ReadLimits{MAX_ZIP_ARCHIVE_BYTES, within}, why) != ReadStatus::Ok) {
-        Log::print("Cannot open zip archive %s: %s", zipPath.c_str(), why.c_str());
-        return false;
-    }
-    return readEntryFromMemory(archive.data(), archive.size(), entry, zipPath, out);
+    // The archive's bytes are needed only meanwhile: one buffer per thread keeps its memory from one
+    // archive to the next instead of the allocator trimming and faulting it in again (big ones go).
+    thread_local std::string archive;
+    std::string why;
+    const ReadStatus status = readFile(zipPath, archive, ReadLimits{MAX_ZIP_ARCHIVE_BYTES, within}, why);
+    const bool ok = status == ReadStatus::Ok && readEntryFromMemory(archive.data(), archive.size(), entry, zipPath, out);
+    if (status != ReadStatus::Ok) Log::print("Cannot open zip archive %s: %s", zipPath.c_str(), why.c_str());
+    archive.clear();
+    if (archive.capacity() > KEPT_ARCHIVE_BYTES) std::string().swap(archive);
+    return ok;
 }
 
 bool readZipEntryFromMemory(const void* data, size_t size, const std::string& entry, std::string& out) {

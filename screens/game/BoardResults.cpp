@@ -5,6 +5,7 @@
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
+#include "screens/menus/ShopScene.h"
 #include "screens/game/BoardLayer.h"
 #include "screens/game/GameArt.h"
 #include "screens/game/Leaving.h"
@@ -161,11 +162,7 @@ void BoardLayer::menuCb(Node*) {
 
 void BoardLayer::shopCb(Node*) {
     if (leaving) return;
-    // The pack screen continues to the main menu when left; until it exists the request is logged.
-    if (!SceneManager::hasScreen(Common::SCENE_PACKS)) {
-        SceneManager::getInstance()->showScene(Common::SCENE_PACKS, false);
-        return;
-    }
     leaving = true;
-    SceneManager::getInstance()->showScene(Common::SCENE_PACKS, true);
+    // In place of this screen, without a transition; it continues to the main menu.
+    ShopScene::openAfterResults();
 }

@@ -100,6 +100,10 @@ void MenuLayer::homeButtonCb(Node*) {
 
 void MenuLayer::homeButton2Cb(Node*) {
     if (!pausePanel || panel == Panel::Leave) return;
+    if (leaveAtOnce) {
+        homeButtonConfirmCb();
+        return;
+    }
     pauseMenu->setEnabled(false);
     pausePanel->removeAllChildrenWithCleanup(false);
     pausePanel->addChild(GameArt::centred("atencion.png"), 0);

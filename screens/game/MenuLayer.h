@@ -34,6 +34,9 @@ public:
     void removeText(Node*);
     void showMenu(Node*);
 
+    // "Ir al menú principal" leaves at once, without the confirmation that the game stays saved (a
+    // screen before any game exists, such as the player setup).
+    void setLeaveAtOnce(bool atOnce) { leaveAtOnce = atOnce; }
     // What the Back key does on this screen (the scene routes it to the topmost panel).
     void setBackHandler(std::function<void()> fn) { backHandler = std::move(fn); }
     void onKeyBack() override;
@@ -69,4 +72,5 @@ private:
     Panel panel = Panel::None;
     int focused = -1;
     bool leaving = false;
+    bool leaveAtOnce = false;
 };

@@ -118,19 +118,27 @@ bool SoundLayer::nearThumb(const Point& p) const {
     return Rect(box.minX() - h, box.minY() - h, box.size.width + 2 * h, box.size.height + 2 * h).containsPoint(p);
 }
 
-void SoundLayer::setVolumeAt(float x) {
+void SoundLayer::setVolumeAt(float x, bool store) {
     x = std::clamp(x, Common::SOUNDS_SLIDER_MIN_X, Common::SOUNDS_SLIDER_MIN_X + Common::SOUNDS_SLIDER_SIZE_X);
     const float volume = (x - Common::SOUNDS_SLIDER_MIN_X) * 100 / Common::SOUNDS_SLIDER_SIZE_X;
     volumeBar->setPercentage(volume);
-    AudioManager::getInstance()->setMusicVolume(volume);
+    AudioManager::getInstance()->setMusicVolume(volume, store);
     volumeThumb->setPositionInPixels({x, Common::SOUNDS_THUMB_BUTTON_COORD.y});
 }
 
-bool SoundLayer::onTouchBegan(Touch* touch) { return nearThumb(touch->getLocationInPixels()); }
+bool SoundLayer::onTouchBegan(Touch* touch) {
+    grabbed = nearThumb(touch->getLocationInPixels());
+    return grabbed;
+}
 
 void SoundLayer::onTouchMoved(Touch* touch) {
-    const Point p = touch->getLocationInPixels();
-    if (nearThumb(p)) setVolumeAt(p.x);
+    if (grabbed) setVolumeAt(touch->getLocationInPixels().x, false);
+}
+
+void SoundLayer::onTouchEnded(Touch*) {
+    if (!grabbed) return;
+    grabbed = false;
+    AudioManager::getInstance()->setMusicVolume(volumeBar->getPercentage());
 }
 
 bool SoundLayer::handleKey(const GameKeyPress& key) {

@@ -27,8 +27,12 @@ public:
     // toggles the effects; Esc closes.
     bool handleKey(const GameKeyPress& press);
 
+    // A drag that starts on the thumb holds it, however fast the pointer then moves; the volume is
+    // heard at once and stored when the drag ends.
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled(Touch* touch) override { onTouchEnded(touch); }
 
     Menu* getStyleMenu() const { return styleMenu.get(); }
     Sprite* getThumb() const { return volumeThumb.get(); }
@@ -38,7 +42,7 @@ private:
     void buildStyles();
     void setFxImages();
     bool nearThumb(const Point& pixels) const;
-    void setVolumeAt(float x);
+    void setVolumeAt(float x, bool store = true);
 
     RefPtr<MenuItemSprite> fxItem;
     RefPtr<MenuItemSprite> styleItems[4];
@@ -47,6 +51,7 @@ private:
     RefPtr<Sprite> volumeThumb;
     std::function<void(Node*)> back_;
     bool closed = false;
+    bool grabbed = false;
     int row = 0;        // keyboard row: 0 styles, 1 effects, 2 volume
     int styleFocus = 0;
 };

@@ -12,6 +12,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "foundation/EventSubscription.h"
 #include "foundation/FrameClock.h"
 #include "foundation/Layout.h"
 
@@ -31,7 +32,9 @@ protected:
         MUSIC_AUDIO_VOLUME = AudioManager::DEFAULT_VOLUME;
         rec.setClock([this] { return static_cast<double>(frame); });
         setSharedAudioEngine(&rec);
-        for (const auto& c : AudioManager::cues()) EventManager::getInstance()->addHandler(c.end, this);
+        std::vector<Event> cueEnds;
+        for (const auto& c : AudioManager::cues()) cueEnds.push_back(c.end);
+        cueEndsHeard = EventSubscription(this, cueEnds);
     }
     void TearDown() override {
         AudioManager::resetForTests();
@@ -67,6 +70,7 @@ protected:
     RecordingAudioEngine rec;
     std::vector<End> ends;
     int frame = 0;
+    EventSubscription cueEndsHeard;
 };
 
 TEST_F(AudioManagerTest, FreshInstallPreloadsEverythingAndKeepsTheMusicOff) {

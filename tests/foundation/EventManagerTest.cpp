@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,7 +57,8 @@ TEST_F(EventManagerTest, DuplicateRegistrationDeliversTwiceAndOneRemoveDropsBoth
     EXPECT_EQ(log.size(), 2u);
 }
 
-TEST_F(EventManagerTest, ChangesDuringDeliveryApplyToTheNextDelivery) {
+// Added handlers wait for the next delivery; removed ones are not called by the rest of this one.
+TEST_F(EventManagerTest, ChangesDuringDeliveryAddLaterAndRemoveAtOnce) {
     Recorder a("a", &log), b("b", &log), late("late", &log);
     a.onHandle = [&](Common::Event, EventPayload&) {
         bus().addHandler(Common::EVENT_MOVE_DONE, &late);
@@ -64,11 +67,37 @@ TEST_F(EventManagerTest, ChangesDuringDeliveryApplyToTheNextDelivery) {
     bus().addHandler(Common::EVENT_MOVE_DONE, &a);
     bus().addHandler(Common::EVENT_MOVE_DONE, &b);
     bus().notify(Common::EVENT_MOVE_DONE);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:19", "b:19"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:19"}));
     log.clear();
     a.onHandle = nullptr;
     bus().notify(Common::EVENT_MOVE_DONE);
     EXPECT_EQ(log, (std::vector<std::string>{"a:19", "late:19"}));
+}
+
+// A view closed by another handler's reaction is destroyed there; the delivery must not call it (a
+// use-after-free under ASan otherwise), nor an outer delivery of the same event.
+TEST_F(EventManagerTest, HandlerDestroyedByAnotherHandlerIsNotCalled) {
+    struct SelfRemoving : Recorder {
+        using Recorder::Recorder;
+        ~SelfRemoving() override { EventManager::getInstance()->removeHandler(Common::EVENT_CLOSE_QUIZ, this); }
+    };
+    Recorder scene("scene", &log), after("after", &log);
+    auto* view = new SelfRemoving("view", &log);
+    bool nested = false;
+    scene.onHandle = [&](Common::Event, EventPayload&) {
+        if (!nested) {
+            nested = true;
+            bus().notify(Common::EVENT_CLOSE_QUIZ); // the view is called here, inside, once
+            delete view;
+            view = nullptr;
+        }
+    };
+    bus().addHandler(Common::EVENT_CLOSE_QUIZ, &scene);
+    bus().addHandler(Common::EVENT_CLOSE_QUIZ, view);
+    bus().addHandler(Common::EVENT_CLOSE_QUIZ, &after);
+    bus().notify(Common::EVENT_CLOSE_QUIZ);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene:10", "scene:10", "view:10", "after:10", "after:10"}));
+    EXPECT_EQ(bus().handlerCount(Common::EVENT_CLOSE_QUIZ), 2u);
 }
 
 TEST_F(EventManagerTest, NestedPostsAreDeliveredDepthFirst) {
@@ -83,11 +112,38 @@ TEST_F(EventManagerTest, NestedPostsAreDeliveredDepthFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:27", "inner:3", "b:27"}));
 }
 
+// Every number of the catalogue has its own name, spelt as the constant; numbers outside it are unknown.
 TEST(EventNames, CoverTheCatalogue) {
-    EXPECT_STREQ(Common::eventName(Common::EVENT_ROLL_REQUEST), "EVENT_ROLL_REQUEST");
-    EXPECT_STREQ(Common::eventName(Common::EVENT_SOUND_YOU_WON_STAR_END), "EVENT_SOUND_YOU_WON_STAR_END");
-    EXPECT_STREQ(Common::eventName(18), "EVENT_UNKNOWN");
-    EXPECT_STREQ(Common::eventName(56), "EVENT_UNKNOWN");
+#define EVENT_ROW(e) {Common::e, #e}
+    const std::pair<int, const char*> rows[] = {
+        EVENT_ROW(EVENT_VC_CHANGED), EVENT_ROW(EVENT_PRIZE_RESTORED), EVENT_ROW(EVENT_PLAYER_ADDED),
+        EVENT_ROW(EVENT_PIN_MOVED), EVENT_ROW(EVENT_TURN_STARTED), EVENT_ROW(EVENT_GAME_WON),
+        EVENT_ROW(EVENT_ANSWER_RIGHT), EVENT_ROW(EVENT_ANSWER_WRONG), EVENT_ROW(EVENT_QUESTION_SHOWN),
+        EVENT_ROW(EVENT_CHOOSE_CATEGORY), EVENT_ROW(EVENT_CLOSE_QUIZ), EVENT_ROW(EVENT_ANSWER_TIMEOUT),
+        EVENT_ROW(EVENT_DICE_ROLLED), EVENT_ROW(EVENT_PRIZE_WON), EVENT_ROW(EVENT_CHOOSE_LAP_PRIZE),
+        EVENT_ROW(EVENT_LAP_PRIZE_WON), EVENT_ROW(EVENT_CHOOSE_ROBBERY), EVENT_ROW(EVENT_PRIZE_ROBBED),
+        {18, "EVENT_UNKNOWN"}, EVENT_ROW(EVENT_MOVE_DONE), EVENT_ROW(EVENT_FEEDBACK_DONE),
+        EVENT_ROW(EVENT_ADD_PLAYER), EVENT_ROW(EVENT_CATEGORY_CHOSEN), EVENT_ROW(EVENT_ROLL_REQUEST),
+        EVENT_ROW(EVENT_ANSWER_GIVEN), EVENT_ROW(EVENT_TIMER_TICK), EVENT_ROW(EVENT_LAP_PRIZE_CHOSEN),
+        EVENT_ROW(EVENT_DICE_SHOWN), EVENT_ROW(EVENT_LAP_PRIZE_SHOWN), EVENT_ROW(EVENT_ROBBERY_CHOSEN),
+        EVENT_ROW(EVENT_ROBBERY_SHOWN), EVENT_ROW(EVENT_SETUP_SINGLE_PLAYER), EVENT_ROW(EVENT_SETUP_MULTI_PLAYER),
+        EVENT_ROW(EVENT_AUDIO_RESUME), EVENT_ROW(EVENT_AUDIO_PAUSE), EVENT_ROW(EVENT_AUDIO_STOP),
+        EVENT_ROW(EVENT_SOUND_DICE), EVENT_ROW(EVENT_SOUND_DICE_END), EVENT_ROW(EVENT_SOUND_STAR),
+        EVENT_ROW(EVENT_SOUND_STAR_END), EVENT_ROW(EVENT_SOUND_NPC_STAR), EVENT_ROW(EVENT_SOUND_NPC_STAR_END),
+        EVENT_ROW(EVENT_SOUND_GAME_WON), EVENT_ROW(EVENT_SOUND_GAME_WON_END), EVENT_ROW(EVENT_SOUND_RIGHT),
+        EVENT_ROW(EVENT_SOUND_RIGHT_END), EVENT_ROW(EVENT_SOUND_WRONG), EVENT_ROW(EVENT_SOUND_WRONG_END),
+        EVENT_ROW(EVENT_SOUND_TICK_TOCK), EVENT_ROW(EVENT_SOUND_TICK_TOCK_END),
+        EVENT_ROW(EVENT_SOUND_PRIZE_TIME_UP), EVENT_ROW(EVENT_SOUND_PRIZE_TIME_UP_END),
+        EVENT_ROW(EVENT_SOUND_OPTION), EVENT_ROW(EVENT_SOUND_OPTION_END), EVENT_ROW(EVENT_SOUND_YOU_WON_STAR),
+        EVENT_ROW(EVENT_SOUND_YOU_WON_STAR_END),
+    };
+#undef EVENT_ROW
+    ASSERT_EQ(std::size(rows), size_t(Common::EVENT_COUNT));
+    for (int i = 0; i < Common::EVENT_COUNT; ++i) {
+        EXPECT_EQ(rows[i].first, i) << rows[i].second;
+        EXPECT_STREQ(Common::eventName(i), rows[i].second) << "event " << i;
+    }
+    EXPECT_STREQ(Common::eventName(Common::EVENT_COUNT), "EVENT_UNKNOWN");
     EXPECT_STREQ(Common::eventName(-1), "EVENT_UNKNOWN");
 }
 

@@ -73,6 +73,25 @@ TEST_F(FilesFault, AFileBeyondItsBoundIsNotRead) {
     EXPECT_EQ(read(out, {11, {}}), Files::ReadStatus::Ok);
 }
 
+// Files are read straight into the result, sized by fstat: every size reads back exactly, and a file
+// whose size fstat does not know (as in /proc) is read whole, still within its bound.
+TEST_F(FilesFault, ReadsReturnExactlyTheBytesWhateverFstatSaid) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string out = "old";
+        EXPECT_EQ(read(out, {size, {}}), Files::ReadStatus::Ok) << size;
+        EXPECT_EQ(out, bytes) << size;
+    }
+    std::string why, out;
+    ASSERT_EQ(Files::readFile("/proc/self/maps", out, {SIZE_MAX, {}}, why), Files::ReadStatus::Ok) << why;
+    EXPECT_NE(out.find('\n'), std::string::npos);
+    const size_t whole = out.size();
+    EXPECT_EQ(Files::readFile("/proc/self/maps", out, {whole / 2, {}}, why), Files::ReadStatus::TooLarge);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(FilesFault, ZipEntriesWithHostileSizesAreRefusedWithOneLine) {
     const std::string bombText(Files::MAX_ZIP_ENTRY_BYTES + 1, '\0');
     const std::string bomb = TestZip::build({{"Questions.json", bombText}});

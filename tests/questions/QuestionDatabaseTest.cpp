@@ -76,3 +76,20 @@ TEST_F(BankFixture, TextsThatAreNoDatabaseReportAnError) {
     }
     EXPECT_FALSE(parse(std::string("{}")).parsed());
 }
+
+// Nesting is bounded (so the parser's recursion is): a database is three levels deep, 64 still read,
+// deeper is an error that says so.
+TEST_F(BankFixture, NestingBeyondTheBoundIsAnErrorThatSaysSo) {
+    auto nested = [](int depth) {
+        return "[[{\"question\": \"¿Sí?\", \"first_option\": \"Sí\", \"second_option\": \"No\", \"third_option\": \"\", "
+               "\"correct_answer\": 0, \"extra\": " +
+               std::string(static_cast<size_t>(depth - 3), '[') + std::string(static_cast<size_t>(depth - 3), ']') +
+               "}]]";
+    };
+    auto deepest = parse(nested(64));
+    ASSERT_TRUE(deepest.parsed()) << deepest.error;
+    EXPECT_EQ(deepest.questions[0].size(), 1u);
+    auto tooDeep = parse(nested(65));
+    EXPECT_FALSE(tooDeep.parsed());
+    EXPECT_NE(tooDeep.error.find("deeper than 64"), std::string::npos) << tooDeep.error;
+}

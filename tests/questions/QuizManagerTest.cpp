@@ -146,3 +146,14 @@ TEST_F(BankFixture, UnloadAllEmptiesBothStores) {
     EXPECT_TRUE(bank->readStore().empty());
     EXPECT_EQ(bank->getQuestion(Common::COLOR_BLUE), nullptr);
 }
+
+// Answers live in the question itself: empty options are no answers, and there are never more than three.
+TEST(QuizQuestion, KeepsUpToThreeNonEmptyAnswersInOrder) {
+    QuizManager::QuizQuestion q;
+    for (const char* a : {"uno", "", "dos", "tres", "cuatro"}) q.addAnswer(a);
+    ASSERT_EQ(q.getAnswerCount(), 3u);
+    EXPECT_EQ(q.getAnswer(0), "uno");
+    EXPECT_EQ(q.getAnswer(1), "dos");
+    EXPECT_EQ(q.getAnswer(2), "tres");
+    EXPECT_EQ(q.getAnswer(3), "");
+}

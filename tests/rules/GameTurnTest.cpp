@@ -8,6 +8,7 @@
 #include "account/Coins.h"
 #include "engine/platform/Log.h"
 #include "rules/Game.h"
+#include "rules/GamePayload.h"
 #include "rules/harness/QuestionFixture.h"
 #include "rules/harness/Recorder.h"
 
@@ -486,7 +487,8 @@ TEST_F(GameTurn, RemoteRecordsNameTheQuestionAndRemoteDiceMustBeDiceValues) {
     record.color = Common::COLOR_BROWN;
     record.questionId = 1;
     record.questionPrio = -1;
-    std::map<std::string, const void*> payload = {{"answerEvent", &record}};
+    EventPayload payload;
+    Payload::set(payload, Payload::ANSWER_EVENT, record);
     EventManager::getInstance()->notify(Common::EVENT_MOVE_DONE, payload);
     const QuizManager::QuizQuestion* q = rec.last(Common::EVENT_QUESTION_SHOWN)->question;
     ASSERT_TRUE(q);
@@ -527,11 +529,9 @@ TEST_F(GameTurn, OnlineGamesReportLapStarsRobberiesAndTheMoveBeforeAWin) {
     // Counts the reports already made when the win is announced.
     struct WinWatch : EventManager::EventHandlerIF {
         size_t callsAtWin = 0;
-        void handle(Common::Event, std::map<std::string, const void*>&) override {
-            callsAtWin = NetState::getInstance()->calls().size();
-        }
+        void handle(Common::Event, EventPayload&) override { callsAtWin = NetState::getInstance()->calls().size(); }
+        EventSubscription subscription{this, {Common::EVENT_GAME_WON}};
     } watch;
-    EventManager::getInstance()->addHandler(Common::EVENT_GAME_WON, &watch);
 
     start({"Ana", "Beto"});
     game->isOnlineGame(true);
@@ -563,7 +563,6 @@ TEST_F(GameTurn, OnlineGamesReportLapStarsRobberiesAndTheMoveBeforeAWin) {
     EXPECT_EQ(net->calls()[3], (Call{"sendMove", {}}));
     EXPECT_EQ(watch.callsAtWin, 4u);
     EXPECT_EQ(rec.last(Common::EVENT_GAME_WON)->name, "Ana");
-    EventManager::getInstance()->removeHandler(Common::EVENT_GAME_WON, &watch);
 }
 
 TEST_F(GameTurn, ChoicesAreTakenOnlyWhileTheEngineWaitsForThem) {

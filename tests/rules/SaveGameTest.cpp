@@ -176,6 +176,31 @@ TEST_F(SaveGame, ResumingReannouncesPlayersStarsAndTheTurn) {
     EXPECT_TRUE(fresh.didGameStart());
 }
 
+// Reading a record takes it over silently; announcing it is a step of its own (load does both).
+TEST_F(SaveGame, ReadingTakesTheRecordOverAndOnlyAnnouncingPostsIt) {
+    auto game = twoPlayerGame();
+    Common::ByteBuffer record;
+    for (unsigned int field : {0u, 1u, 2u}) record.write(field); // side panels, then two token flags
+    record.write(true);
+    record.write(false);
+    game->dump(&record);
+    record.position = 0;
+    game.reset();
+
+    rec.clear();
+    Game fresh;
+    ASSERT_TRUE(fresh.read(&record)) << fresh.lastLoadProblem();
+    EXPECT_TRUE(rec.events().empty());
+    ASSERT_EQ(fresh.getPlayers().size(), 2u);
+    EXPECT_EQ(fresh.getPlayers()[0]->getName(), "Ana");
+    fresh.announce();
+    EXPECT_EQ(rec.events(), (std::vector<Common::Event>{Common::EVENT_PLAYER_ADDED, Common::EVENT_PRIZE_RESTORED,
+                                                        Common::EVENT_PRIZE_RESTORED, Common::EVENT_PLAYER_ADDED,
+                                                        Common::EVENT_TURN_STARTED}));
+    EXPECT_EQ(rec.seen[0].flags, (std::vector<std::string>{"hasPlayed", "leftSide"}));
+    EXPECT_EQ(rec.seen[3].flags, (std::vector<std::string>{"rightSide"}));
+}
+
 TEST_F(SaveGame, APlayerStillToAnswerResumesIntoTheQuestionAndPastTheEndMeansTheFirst) {
     for (bool needsToAnswer : {false, true}) {
         auto game = twoPlayerGame();

@@ -10,6 +10,7 @@
 #include "account/Coins.h"
 #include "rules/Game.h"
 #include "rules/GameDriver.h"
+#include "rules/GamePayload.h"
 #include "rules/SavedGame.h"
 #include "rules/harness/GameChecker.h"
 #include "rules/harness/QuestionFixture.h"
@@ -56,20 +57,16 @@ struct Outcome {
     int reloads = 0;
 };
 
-std::string describe(Common::Event e, const std::map<std::string, const void*>& p) {
+std::string describe(Common::Event e, const EventPayload& p) {
     std::string line = Common::eventName(e);
-    auto name = p.find("name");
-    if (name != p.end() && name->second) line += std::string(" ") + static_cast<const char*>(name->second);
-    for (const char* key : {"number", "count", "from", "colors", "missingColors"}) {
-        auto it = p.find(key);
-        if (it != p.end() && it->second && e != Common::EVENT_PRIZE_ROBBED)
-            line += std::string(" ") + key + "=" + std::to_string(*static_cast<const unsigned int*>(it->second));
+    if (const char* name = Payload::find(p, Payload::NAME)) line += std::string(" ") + name;
+    for (Payload::Key<unsigned int> key :
+         {Payload::NUMBER, Payload::COUNT, Payload::FROM_SQUARE, Payload::COLORS, Payload::MISSING_COLORS}) {
+        const unsigned int* value = Payload::find(p, key);
+        if (value && e != Common::EVENT_PRIZE_ROBBED) line += std::string(" ") + key.name + "=" + std::to_string(*value);
     }
-    auto color = p.find("color");
-    if (color != p.end() && color->second) line += " color=" + std::to_string(*static_cast<const int*>(color->second));
-    auto q = p.find("question");
-    if (q != p.end() && q->second) {
-        auto* question = static_cast<const QuizManager::QuizQuestion*>(q->second);
+    if (const auto* color = Payload::find(p, Payload::COLOR)) line += " color=" + std::to_string(*color);
+    if (const auto* question = Payload::find(p, Payload::QUESTION)) {
         line += " q=" + std::to_string(question->getColor()) + "/" + std::to_string(question->getQuestionPrio()) +
                 "/" + std::to_string(question->getQuestionId());
     }
@@ -88,7 +85,7 @@ Outcome play(const Table& setup, long seed, double reloadChance) {
     GameChecker checker(game.get());
     bool loading = false, reloadPending = false;
 
-    driver.observer = [&](Common::Event e, const std::map<std::string, const void*>& p) {
+    driver.observer = [&](Common::Event e, const EventPayload& p) {
         checker.check(e, p);
         // Loading re-announces the players, their stars and the turn; what follows is new play.
         if (loading && (e == Common::EVENT_PLAYER_ADDED || e == Common::EVENT_PRIZE_RESTORED ||

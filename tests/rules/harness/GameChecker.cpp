@@ -3,25 +3,18 @@
 #include <bit>
 
 #include "account/Coins.h"
+#include "foundation/Payload.h"
 #include "rules/Game.h"
 
 namespace {
-template <typename T>
-const T* get(const std::map<std::string, const void*>& p, const char* key) {
-    auto it = p.find(key);
-    return it == p.end() ? nullptr : static_cast<const T*>(it->second);
-}
-std::string text(const std::map<std::string, const void*>& p, const char* key) {
-    const char* s = get<char>(p, key);
-    return s ? s : "";
-}
+using Payload::find;
 } // namespace
 
 void GameChecker::fail(const std::string& what) {
     if (problem_.empty()) problem_ = what;
 }
 
-void GameChecker::check(Common::Event event, const std::map<std::string, const void*>& payload) {
+void GameChecker::check(Common::Event event, const EventPayload& payload) {
     if (!ok() || !game_) return;
     const auto& players = game_->getPlayers();
     if (players.empty()) return;
@@ -41,22 +34,22 @@ void GameChecker::check(Common::Event event, const std::map<std::string, const v
 
     switch (event) {
     case Common::EVENT_PRIZE_WON:
-        if (text(payload, "name") == one) coins_ += 4;
+        if (Payload::textOr(payload, Payload::NAME) == one) coins_ += 4;
         break;
     case Common::EVENT_ANSWER_RIGHT:
         if (game_->getCurrentPlayer() == one) coins_ += 1;
         break;
     case Common::EVENT_LAP_PRIZE_WON:
-        if (text(payload, "name") == one) coins_ += 3;
+        if (Payload::textOr(payload, Payload::NAME) == one) coins_ += 3;
         break;
     case Common::EVENT_PRIZE_ROBBED:
-        if (game_->getCurrentPlayer() == one) coins_ += get<char>(payload, "to") ? 5 : 2;
+        if (game_->getCurrentPlayer() == one) coins_ += find(payload, Payload::TO_NAME) ? 5 : 2;
         break;
     case Common::EVENT_GAME_WON: {
-        const bool isOne = *get<bool>(payload, "isPlayerOne");
-        const bool byLap = get<unsigned int>(payload, "colors") != nullptr;
+        const bool isOne = Payload::valueOr(payload, Payload::IS_PLAYER_ONE, false);
+        const bool byLap = find(payload, Payload::COLORS) != nullptr;
         coins_ += byLap ? (isOne ? 13 : 5) : (isOne ? 10 : 5);
-        const std::string name = text(payload, "name");
+        const std::string name = Payload::textOr(payload, Payload::NAME);
         const Player* winner = nullptr;
         for (const auto& p : players)
             if (p->getName() == name) winner = p.get();
@@ -68,16 +61,16 @@ void GameChecker::check(Common::Event event, const std::map<std::string, const v
         const PlayerPin& pin = winner->getPin();
         if (byLap) {
             const unsigned int missing = Common::ALL_COLORS_MASK & ~pin.prizeMask();
-            if (pin.getPrizeCount() != 5 || *get<unsigned int>(payload, "colors") != missing)
+            if (pin.getPrizeCount() != 5 || *find(payload, Payload::COLORS) != missing)
                 fail(name + " won by a lap without holding five stars");
             if (pin.getPosition() != Board::getStartPosition()) fail(name + " won by a lap off the start square");
         } else if (!pin.hasEveryPrize()) {
             fail(name + " won without six stars");
         }
         const PlayerPin& onePin = players[0]->getPin();
-        if (*get<unsigned int>(payload, "stolenCount") != onePin.wonStolenPrizes() ||
-            *get<unsigned int>(payload, "answerCount") != players[0]->getRightAnswers() ||
-            *get<unsigned int>(payload, "wonCount") != onePin.wonPrizes() + (byLap && isOne ? 1 : 0))
+        if (Payload::valueOr(payload, Payload::STOLEN_COUNT, ~0u) != onePin.wonStolenPrizes() ||
+            Payload::valueOr(payload, Payload::ANSWER_COUNT, ~0u) != players[0]->getRightAnswers() ||
+            Payload::valueOr(payload, Payload::WON_COUNT, ~0u) != onePin.wonPrizes() + (byLap && isOne ? 1 : 0))
             fail("player one's counts in EVENT_GAME_WON are wrong");
         break;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/Common.h"
+#include "foundation/EventManager.h"
 
 class Game;
 
@@ -14,7 +15,7 @@ public:
     explicit GameChecker(const Game* game) : game_(game) {}
     // After a saved game was loaded into a fresh Game.
     void follow(const Game* game) { game_ = game; }
-    void check(Common::Event event, const std::map<std::string, const void*>& payload);
+    void check(Common::Event event, const EventPayload& payload);
 
     bool ok() const { return problem_.empty(); }
     const std::string& problem() const { return problem_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/GamePayload.h"
+
 namespace {
 std::vector<Common::Event> recorded() {
     std::vector<Common::Event> list;
@@ -13,63 +15,60 @@ std::vector<Common::Event> recorded() {
 }
 
 template <typename T>
-std::optional<T> get(const std::map<std::string, const void*>& p, const char* key) {
-    auto it = p.find(key);
-    if (it == p.end() || !it->second) return std::nullopt;
-    return *static_cast<const T*>(it->second);
+std::optional<T> get(const EventPayload& p, Payload::Key<T> key) {
+    const T* value = Payload::find(p, key);
+    return value ? std::optional<T>(*value) : std::nullopt;
 }
 
-std::optional<std::string> text(const std::map<std::string, const void*>& p, const char* key) {
-    auto it = p.find(key);
-    if (it == p.end()) return std::nullopt;
-    return it->second ? std::string(static_cast<const char*>(it->second)) : std::string();
+// Absent: nullopt; present but null: "".
+std::optional<std::string> text(const EventPayload& p, Payload::Text key) {
+    if (!Payload::has(p, key)) return std::nullopt;
+    return Payload::textOr(p, key);
 }
 
-void notify(Common::Event e, std::map<std::string, const void*> payload = {}) {
-    EventManager::getInstance()->notify(e, payload);
+void notify(Common::Event e) { EventManager::getInstance()->notify(e); }
+void notify(Common::Event e, EventPayload& payload) { EventManager::getInstance()->notify(e, payload); }
+template <typename T>
+void notify(Common::Event e, Payload::Key<T> key, const T& value) {
+    EventPayload payload;
+    Payload::set(payload, key, value);
+    notify(e, payload);
 }
 } // namespace
 
 Recorder::Recorder() { listen(); }
 
 void Recorder::listen() {
-    for (Common::Event e : recorded()) {
-        EventManager::getInstance()->removeHandler(e, this);
-        EventManager::getInstance()->addHandler(e, this);
-    }
+    subscription_.cancel();
+    subscription_ = EventSubscription(this, recorded());
 }
 
-Recorder::~Recorder() {
-    for (Common::Event e : recorded()) EventManager::getInstance()->removeHandler(e, this);
-}
-
-void Recorder::handle(Common::Event event, std::map<std::string, const void*>& p) {
+void Recorder::handle(Common::Event event, EventPayload& p) {
     Seen s;
     s.event = event;
     const bool robbery = event == Common::EVENT_PRIZE_ROBBED;
-    s.name = robbery ? std::string() : text(p, "name").value_or("");
-    s.color = get<int>(p, "color");
-    s.colors = get<unsigned int>(p, "colors");
-    s.missing = get<unsigned int>(p, "missingColors");
-    s.count = get<unsigned int>(p, "count");
-    s.number = get<unsigned int>(p, "number");
-    s.position = get<unsigned int>(p, "position");
-    s.isPlayerOne = get<bool>(p, "isPlayerOne");
-    s.npc = get<bool>(p, "npc");
-    s.probability = get<float>(p, "npcLevel");
-    s.wonCount = get<unsigned int>(p, "wonCount");
-    s.stolenCount = get<unsigned int>(p, "stolenCount");
-    s.answerCount = get<unsigned int>(p, "answerCount");
+    s.name = robbery ? std::string() : text(p, Payload::NAME).value_or("");
+    if (const auto* color = Payload::find(p, Payload::COLOR)) s.color = *color;
+    s.colors = get(p, Payload::COLORS);
+    s.missing = get(p, Payload::MISSING_COLORS);
+    s.count = get(p, Payload::COUNT);
+    s.number = get(p, Payload::NUMBER);
+    s.position = get(p, Payload::POSITION);
+    s.isPlayerOne = get(p, Payload::IS_PLAYER_ONE);
+    s.npc = get(p, Payload::NPC);
+    s.probability = get(p, Payload::NPC_PROBABILITY);
+    s.wonCount = get(p, Payload::WON_COUNT);
+    s.stolenCount = get(p, Payload::STOLEN_COUNT);
+    s.answerCount = get(p, Payload::ANSWER_COUNT);
     if (robbery) {
-        s.fromName = text(p, "from");
-        s.to = text(p, "to");
+        s.fromName = text(p, Payload::FROM_NAME);
+        s.to = text(p, Payload::TO_NAME);
     } else {
-        s.from = get<unsigned int>(p, "from");
+        s.from = get(p, Payload::FROM_SQUARE);
     }
-    auto q = p.find("question");
-    if (q != p.end()) s.question = static_cast<const QuizManager::QuizQuestion*>(q->second);
-    for (const char* flag : {"hasPlayed", "leftSide", "rightSide"})
-        if (p.count(flag)) s.flags.push_back(flag);
+    s.question = Payload::find(p, Payload::QUESTION);
+    for (Payload::Flag flag : {Payload::HAS_PLAYED, Payload::LEFT_SIDE, Payload::RIGHT_SIDE})
+        if (Payload::has(p, flag)) s.flags.push_back(flag.name);
     seen.push_back(s);
 }
 
@@ -92,21 +91,26 @@ const Seen* Recorder::last(Common::Event e) const {
 namespace Post {
 void roll(unsigned int remoteValue) {
     if (remoteValue == 0) return notify(Common::EVENT_ROLL_REQUEST);
-    notify(Common::EVENT_ROLL_REQUEST, {{"remoteValue", &remoteValue}});
+    notify(Common::EVENT_ROLL_REQUEST, Payload::REMOTE_VALUE, remoteValue);
 }
 void diceShown() { notify(Common::EVENT_DICE_SHOWN); }
 void moveDone() { notify(Common::EVENT_MOVE_DONE); }
-void answer(unsigned int index) { notify(Common::EVENT_ANSWER_GIVEN, {{"index", &index}}); }
+void answer(unsigned int index) { notify(Common::EVENT_ANSWER_GIVEN, Payload::INDEX, index); }
 void ticks(unsigned int n) {
     for (unsigned int i = 0; i < n; ++i) notify(Common::EVENT_TIMER_TICK);
 }
 void feedbackDone() { notify(Common::EVENT_FEEDBACK_DONE); }
-void categoryChosen(Common::Color c) { notify(Common::EVENT_CATEGORY_CHOSEN, {{"color", &c}}); }
-void lapPrizeChosen(Common::Color c) { notify(Common::EVENT_LAP_PRIZE_CHOSEN, {{"color", &c}}); }
+void categoryChosen(Common::Color c) { notify(Common::EVENT_CATEGORY_CHOSEN, Payload::COLOR, c); }
+void lapPrizeChosen(Common::Color c) { notify(Common::EVENT_LAP_PRIZE_CHOSEN, Payload::COLOR, c); }
 void lapPrizeShown() { notify(Common::EVENT_LAP_PRIZE_SHOWN); }
-void robberyChosen(Common::Color c) { notify(Common::EVENT_ROBBERY_CHOSEN, {{"color", &c}}); }
+void robberyChosen(Common::Color c) { notify(Common::EVENT_ROBBERY_CHOSEN, Payload::COLOR, c); }
 void robberyShown() { notify(Common::EVENT_ROBBERY_SHOWN); }
 void addPlayer(const char* name, Common::Color c, bool npc, Common::GameLevel level) {
-    notify(Common::EVENT_ADD_PLAYER, {{"name", name}, {"color", &c}, {"npc", &npc}, {"npcLevel", &level}});
+    EventPayload payload;
+    Payload::set(payload, Payload::NAME, name);
+    Payload::set(payload, Payload::COLOR, c);
+    Payload::set(payload, Payload::NPC, npc);
+    Payload::set(payload, Payload::NPC_LEVEL, level);
+    notify(Common::EVENT_ADD_PLAYER, payload);
 }
 } // namespace Post

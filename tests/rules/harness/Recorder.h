@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/EventManager.h"
+#include "foundation/EventSubscription.h"
 #include "questions/QuizManager.h"
 
 struct Seen {
@@ -25,8 +26,7 @@ struct Seen {
 class Recorder : public EventManager::EventHandlerIF {
 public:
     Recorder();
-    ~Recorder() override;
-    void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
+    void handle(Common::Event event, EventPayload& payload) override;
     // Registers again, after the bus was reset.
     void listen();
 
@@ -35,6 +35,9 @@ public:
     std::vector<Common::Event> events() const;
     size_t count(Common::Event e) const;
     const Seen* last(Common::Event e) const;
+
+private:
+    EventSubscription subscription_;
 };
 
 // Requests, as the screens post them.

@@ -95,6 +95,12 @@ protected:
         Common::init(960, 640, 1);
         srand48(7);
         SceneManager::resetForTests();
+        // The game screen on its own: the menus, which this binary links too, are left out (their own
+        // scenarios take the way through them).
+        for (Common::SceneId id : {Common::SCENE_LANDSCAPE_SPLASH, Common::SCENE_SPLASH, Common::SCENE_MAIN_MENU,
+                                   Common::SCENE_PLAYER_NAME, Common::SCENE_OPTIONS, Common::SCENE_PACKS,
+                                   Common::SCENE_NUMBER_PLAYERS, Common::SCENE_PROMO, Common::SCENE_MODE_MENU})
+            SceneManager::unregisterScreen(id);
         setSharedAudioEngine(&audio);
         AudioManager::resetForTests();
         AudioManager::getInstance();

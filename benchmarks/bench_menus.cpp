@@ -1,0 +1,105 @@
+// The menus' figures: each menu screen built cold (empty picture and text caches) and warm (built
+// again at once), and the pack screen's frame while its row scrolls, drawn by the software renderer
+// off screen at 960 x 640, as a share of the 60 Hz frame budget. Targets: cold <= 150 ms, warm <= 30 ms,
+// scrolling median <= 0.15 of the budget. Reported as counters (ms, and ratio to the target).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameSetup.h"
+#include "foundation/Layout.h"
+#include "scenarios/harness/Scenario.h"
+#include "screens/menus/MainMenuScene.h"
+#include "screens/menus/ModeMenuScene.h"
+#include "screens/menus/NumberPlayersScene.h"
+#include "screens/menus/OptionsMenu.h"
+#include "screens/menus/PlayerNameScene.h"
+#include "screens/menus/ShopScene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Builds the screen, shows it and draws one frame off screen: what a player waits for.
+double buildAndDraw(Scenario& s, const std::function<RefPtr<Scene>()>& make) {
+    const auto t0 = Clock::now();
+    RefPtr<Scene> scene = make();
+    s.show(scene);
+    s.pixelAt({0, 0});
+    return ms(Clock::now() - t0);
+}
+
+void buildScreen(benchmark::State& state, std::function<RefPtr<Scene>()> make) {
+    std::vector<double> cold, warm;
+    for (auto _ : state) {
+        Scenario s;
+        TextureCache::getInstance()->removeAllTextures();
+        SpriteFrameCache::getInstance()->removeAll();
+        cold.push_back(buildAndDraw(s, make));
+        warm.push_back(buildAndDraw(s, make));
+    }
+    std::sort(cold.begin(), cold.end());
+    std::sort(warm.begin(), warm.end());
+    state.counters["cold_ms"] = cold[cold.size() / 2];
+    state.counters["warm_ms"] = warm[warm.size() / 2];
+    state.counters["cold_ratio"] = cold[cold.size() / 2] / 150.0;
+    state.counters["warm_ratio"] = warm[warm.size() / 2] / 30.0;
+}
+
+RefPtr<Scene> setupScreen() {
+    RefPtr<PlayerNameScene> scene = PlayerNameScene::create();
+    GameSetup::playerSettingsCount = 6;
+    Director::getInstance()->runWithScene(RefPtr<Scene>(scene));
+    EventManager::getInstance()->notify(Common::EVENT_SETUP_MULTI_PLAYER);
+    return scene;
+}
+
+void BM_MainMenu(benchmark::State& st) { buildScreen(st, [] { return RefPtr<Scene>(MainMenuScene::create()); }); }
+void BM_ModeMenu(benchmark::State& st) { buildScreen(st, [] { return RefPtr<Scene>(ModeMenuScene::create()); }); }
+void BM_NumberPlayers(benchmark::State& st) { buildScreen(st, [] { return RefPtr<Scene>(NumberPlayersScene::create()); }); }
+void BM_PlayerSetup(benchmark::State& st) { buildScreen(st, setupScreen); }
+void BM_Options(benchmark::State& st) { buildScreen(st, [] { return RefPtr<Scene>(OptionsMenu::create()); }); }
+void BM_Packs(benchmark::State& st) { buildScreen(st, [] { return RefPtr<Scene>(ShopScene::create()); }); }
+
+void BM_PackScreenScrolling(benchmark::State& state) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        Scenario s;
+        RefPtr<ShopScene> shop = ShopScene::create();
+        s.show(shop);
+        shop->getMenuLayer()->setCurTab(Common::TAB_THEMES);
+        auto* row = shop->getMenuLayer()->getTab(Common::TAB_THEMES)->getPackLayer()->getScroller();
+        s.pixelAt({0, 0});
+        float step = 4;
+        for (int f = 0; f < 240; ++f) {
+            if (row->scrollBy(step) == 0) step = -step; // back and forth between the ends
+            const auto t0 = Clock::now();
+            s.runFrames(1);
+            s.pixelAt({0, 0});
+            frames.push_back(ms(Clock::now() - t0));
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    const double median = frames[frames.size() / 2];
+    state.counters["median_frame_ms"] = median;
+    state.counters["budget_share"] = median / (1000.0 / 60);
+    state.counters["ratio_to_target"] = median / (1000.0 / 60) / 0.15;
+}
+
+} // namespace
+
+BENCHMARK(BM_MainMenu)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModeMenu)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberPlayers)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerSetup)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Options)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Packs)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenScrolling)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,139 @@
+#include "screens/menus/OptionsMenu.h"
+
+#include "account/UserSession.h"
+#include "foundation/EventManager.h"
+#include "foundation/Layout.h"
+#include "foundation/SceneManager.h"
+#include "screens/game/SoundLayer.h"
+#include "screens/menus/MenuArt.h"
+
+const char* const OptionsMenu::CREDIT_LINES[] = {
+    "Brivanta es un juego del estudio Brivanta. Todos los derechos reservados.",
+    "Desarrollo, diseño y programación: estudio Brivanta, sobre su propio motor 2D para el escritorio.",
+    "Ilustraciones, botones y sonidos: creados para este juego por el estudio Brivanta.",
+    "Música: tres temas originales (jazz, rock y chill-out) compuestos para Brivanta.",
+    "Tipografías: Roboto y Roboto Condensed (Google, licencia Apache 2.0), Open Sans (licencia Apache 2.0) y "
+    "DejaVu Sans (licencia de Bitstream Vera y dominio público), tal como las distribuye Debian.",
+    "Bibliotecas: SDL2, SDL2_image, SDL2_ttf y SDL2_mixer (licencia zlib), librsvg y cairo (LGPL), libzip "
+    "(licencia BSD), RapidJSON (licencia MIT) y FreeType (licencia FreeType).",
+    "Las marcas y nombres citados en las preguntas pertenecen a sus dueños y se mencionan solo como referencia.",
+    "Agradecimientos: a quienes probaron cada versión, revisaron las preguntas y nos escribieron con ideas.",
+    "¡Gracias por jugar a Brivanta!",
+};
+const unsigned int OptionsMenu::CREDIT_LINE_COUNT = sizeof(CREDIT_LINES) / sizeof(CREDIT_LINES[0]);
+
+RefPtr<OptionsMenu> OptionsMenu::create() { return ::create<OptionsMenu>(); }
+
+bool OptionsMenu::init() {
+    layer_ = MenuLayer::create();
+    addChild(layer_, 0);
+    return true;
+}
+
+OptionsMenu::MenuLayer::MenuLayer() {
+    background_ = MenuArt::centred("menu_principal_sinlogo.png");
+    addChild(background_, 0);
+    using MenuArt::textButton;
+    const float size = Common::MENU_FONT_SIZE_S;
+    logout_ = textButton("Cerrar Sesión", size, [this](Node* n) { logoutCb(n); });
+    menu_ = Menu::create({textButton("Reglamento", size, [this](Node* n) { rulesCb(n); }),
+                          textButton("Créditos y Legales", size, [this](Node* n) { legalsCb(n); }),
+                          textButton("Sonidos", size, [this](Node* n) { soundCb(n); }), logout_});
+    menu_->alignItemsVerticallyWithPadding(Common::MENU_MARGIN);
+    menu_->setPositionInPixels(Common::OPTIONS_MENU_COORD);
+    menu_->setFocusWrap(true);
+    const bool loggedIn = Common::isUserLoggedIn();
+    logout_->setVisible(loggedIn);
+    logout_->setEnabled(loggedIn);
+    addChild(menu_, 1);
+    setKeypadEnabled(true);
+}
+
+void OptionsMenu::MenuLayer::openPanel(const RefPtr<Node>& panel) {
+    panel_ = panel;
+    addChild(panel, 2);
+    background_->setColor(Common::SHADOW_COLOR);
+    menu_->setEnabled(false);
+    menu_->setVisible(false); // nor can the keyboard reach the entries underneath
+}
+
+void OptionsMenu::MenuLayer::enableMenu(Node*) {
+    panel_ = nullptr;
+    menu_->setEnabled(true);
+    menu_->setVisible(true);
+    background_->setColor(Color3B{255, 255, 255});
+}
+
+void OptionsMenu::MenuLayer::rulesCb(Node*) {
+    if (panel_ || leaving_) return;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    RefPtr<GenericText> text = GenericText::create();
+    text->setTitle("REGLAMENTO");
+    text->setContent(GenericText::RULE_LINES, GenericText::RULE_LINE_COUNT);
+    text->setBack([this](GenericText* t) { enableMenu(t); });
+    openPanel(text);
+}
+
+void OptionsMenu::MenuLayer::legalsCb(Node*) {
+    if (panel_ || leaving_) return;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    RefPtr<GenericText> text = GenericText::create();
+    text->setTitle("LEGALES");
+    text->setContent(CREDIT_LINES, CREDIT_LINE_COUNT);
+    text->setBack([this](GenericText* t) { enableMenu(t); });
+    openPanel(text);
+}
+
+void OptionsMenu::MenuLayer::soundCb(Node*) {
+    if (panel_ || leaving_) return;
+    RefPtr<SoundLayer> sound = SoundLayer::create();
+    sound->setBack([this](Node* n) { enableMenu(n); });
+    openPanel(sound);
+}
+
+void OptionsMenu::MenuLayer::logoutCb(Node*) {
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    // Extension point: log the cloud user and the social login out here once accounts exist; nobody
+    // can be logged in yet, so the entry is never shown.
+    logout_->setVisible(false);
+    logout_->setEnabled(false);
+}
+
+void OptionsMenu::MenuLayer::backCb(Node*) {
+    if (leaving_) return;
+    leaving_ = true;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
+    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, true);
+}
+
+void OptionsMenu::MenuLayer::onKeyBack() {
+    // An open panel closes first (the text panels take Esc themselves, being on top).
+    if (auto* sound = dynamic_cast<SoundLayer*>(panel_.get())) {
+        sound->backCb(nullptr);
+        return;
+    }
+    if (auto* text = dynamic_cast<GenericText*>(panel_.get())) {
+        text->close();
+        return;
+    }
+    backCb(nullptr);
+}
+
+bool OptionsMenu::MenuLayer::onKeyPressed(const KeyEvent& e) {
+    auto* sound = dynamic_cast<SoundLayer*>(panel_.get());
+    if (!sound) return false;
+    GameKeyPress press{GameKey::Enter, 0, e.repeat};
+    switch (e.key) {
+    case Key::ENTER: press.key = GameKey::Enter; break;
+    case Key::SPACE: press.key = GameKey::Roll; break;
+    case Key::UP: press.key = GameKey::Up; break;
+    case Key::DOWN: press.key = GameKey::Down; break;
+    case Key::LEFT:
+    case '-': press.key = GameKey::Left; break;
+    case Key::RIGHT:
+    case '+': press.key = GameKey::Right; break;
+    default: return true;
+    }
+    sound->handleKey(press);
+    return true;
+}

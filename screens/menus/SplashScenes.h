@@ -1,0 +1,57 @@
+#pragma once
+// The two screens shown at every launch. The first: the maker's figure blinks twice while the logo
+// grows in, then the second splash follows after 3 s. The second: the game's picture for 2 s, then the
+// interstitial wait (on the desktop nothing is ever ready, so the main menu follows at once). A click
+// or any key skips either splash to the next screen.
+#include "engine/core/Engine.h"
+
+class Landscape_Splash_Screen_Scene : public Scene {
+public:
+    static RefPtr<Scene> scene();
+    bool init();
+
+    void close_eyes();
+    void open_eyes();
+    void play_effect();
+    // Leaves for the second splash once; later calls (a skip after the timeline ended) do nothing.
+    void show_main_menu();
+
+    Sprite* getLogo() const { return logo_.get(); }
+    Sprite* getOpenEyes() const { return openEyes_.get(); }
+    Sprite* getClosedEyes() const { return closedEyes_.get(); }
+
+    // The picture's place for a relative position of the scaled 960 x 640 design area, in pixels.
+    static Point relativePosition(float a, float b);
+
+private:
+    RefPtr<Sprite> openEyes_, closedEyes_, logo_;
+    bool left_ = false;
+};
+
+class SplashScene : public Scene {
+public:
+    // Seconds on screen before the interstitial is asked for.
+    static constexpr float SHOW_SECONDS = 2.0f;
+    // How long the interstitial may take to become ready before the main menu follows anyway.
+    static constexpr float INTERSTITIAL_WAIT_SECONDS = 4.0f;
+
+    class SplashLayer : public Layer {
+    public:
+        static RefPtr<SplashLayer> create() { return RefPtr<SplashLayer>(new SplashLayer()); }
+        SplashLayer();
+        // Asks the analytics bridge for the interstitial; showNextCb runs when it is over (on the
+        // desktop, which has none, at the next frame).
+        void showInterstitial();
+        // Goes to the main menu once.
+        void showNextCb();
+        bool onTouchBegan(Touch*) override { return true; }
+        void onTouchEnded(Touch*) override { showNextCb(); }
+        void onKeyBack() override { showNextCb(); }
+        bool onKeyPressed(const KeyEvent& e) override;
+
+    private:
+        bool left_ = false;
+    };
+
+    static RefPtr<Scene> scene();
+};
