@@ -21,9 +21,17 @@ GameRuntime::~GameRuntime() {
     if (audio_ && &sharedAudioEngine() == audio_.get()) setSharedAudioEngine(nullptr);
 }
 
+namespace {
+// What the launch's and the sheets' prefetches may hold in rasterised pictures not yet on screen. The
+// game screen's whole list is about 80 MiB at 1280x720 (the twelve full-screen question cards alone
+// 36), most of it shown one picture at a time; those render when first shown instead.
+constexpr size_t PREFETCH_BUDGET = 24u << 20;
+} // namespace
+
 bool GameRuntime::loadArt() {
     if (artLoaded_) return artOk_;
     artLoaded_ = true;
+    art_.setPrefetchBudget(PREFETCH_BUDGET);
     std::string path = Files::packageDir() + "/art/catalogue.json";
     artOk_ = std::filesystem::exists(path) && art_.load(path);
     if (!artOk_) Log::print("Pictures: no usable catalogue at %s; pictures show placeholders", path.c_str());

@@ -90,8 +90,31 @@ void busy(GameScene* scene, int frame) {
     scene->getBoardLayer()->addVCAnimation();
 }
 
-double buildAndDraw(OffscreenTarget& target) {
-    Director::getInstance()->reset();
+// Resident peak of the process so far, in MiB (VmHWM), or -1 where /proc is not there.
+double peakResidentMiB() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    double kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib < 0 ? -1 : kib / 1024;
+}
+
+double mib(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// Builds the screen and draws its first frame. fresh: from a reset director (nothing cached);
+// else the running game screen goes away first, the way a screen change and the next screen's
+// clean-up let its pictures go.
+double buildAndDraw(OffscreenTarget& target, bool fresh) {
+    if (fresh) {
+        Director::getInstance()->reset();
+    } else {
+        Director::getInstance()->replaceScene(Scene::create());
+        Director::getInstance()->tick(1.0f / 60);
+        Director::getInstance()->purgeCachedData(); // as the next screen's own clean-up does
+    }
     EventManager::resetForTests();
     const double t0 = wallMs();
     GameScene* scene = buildGame();
@@ -139,12 +162,25 @@ int runBenchGame(const ToolArgs& args) {
 
         runtime.art().clearCache();
         TextureCache::getInstance()->removeAllTextures();
-        const double cold = buildAndDraw(target);
-        // Built again with the pictures cached: the median of five builds.
+        const double cold = buildAndDraw(target, true);
+        const size_t inUse = TextureCache::getInstance()->cachedBytes();
+        // Built again after leaving it: the median of five builds.
         std::vector<double> again;
-        for (int i = 0; i < 5; ++i) again.push_back(buildAndDraw(target));
+        for (int i = 0; i < 5; ++i) again.push_back(buildAndDraw(target, false));
         std::sort(again.begin(), again.end());
         const double warm = again[2];
+        d->replaceScene(Scene::create());
+        d->tick(1.0f / 60);
+        d->purgeCachedData();
+        const size_t keptAfter = TextureCache::getInstance()->keptBytes();
+        // The same with nothing kept, for comparison.
+        const size_t budget = TextureCache::getInstance()->keepBudget();
+        TextureCache::getInstance()->setKeepBudget(0);
+        buildAndDraw(target, false);
+        std::vector<double> bare;
+        for (int i = 0; i < 5; ++i) bare.push_back(buildAndDraw(target, false));
+        std::sort(bare.begin(), bare.end());
+        TextureCache::getInstance()->setKeepBudget(budget);
 
         // The empty frame: clearing and the loop alone, as the baseline.
         auto measure = [&](int n, const std::function<void(int)>& each) {
@@ -216,6 +252,13 @@ int runBenchGame(const ToolArgs& args) {
         std::printf("  steady frames created %llu textures and %llu text renders (target 0)\n", textures, texts);
         std::printf("  building the screen: cold %.1f ms (%.2f of the %.0f ms target), again %.1f ms (%.2f of %.0f ms)\n",
                     cold, cold / COLD_TARGET_MS, COLD_TARGET_MS, warm, warm / WARM_TARGET_MS, WARM_TARGET_MS);
+        std::printf("  again with no pictures kept %.1f ms (%.2fx the figure with them kept)\n", bare[2],
+                    warm > 0 ? bare[2] / warm : 0.0);
+        std::printf("  pictures: %.1f MiB in use on the screen, %.1f MiB kept after leaving it (budget %.0f MiB)\n",
+                    mib(inUse), mib(keptAfter), mib(budget));
+        const double peak = peakResidentMiB();
+        std::printf("  peak resident memory %.1f MiB (target <= 160 MB = %.1f MiB: %.2f)\n", peak, 160e6 / (1 << 20),
+                    peak / (160e6 / (1 << 20)));
         std::printf("  %s\n", ok ? "all targets met" : "TARGETS MISSED");
         BenchPaired::printLastLine("bench game", paired, "ms");
         d->reset();

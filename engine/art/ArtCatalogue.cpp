@@ -489,8 +489,21 @@ bool ArtCatalogue::prefetchPictures(const std::vector<std::string>& names, float
     std::vector<std::string> todo;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& name : expandLocked(names))
-            if (!cache_.count(CacheKey{name, std::bit_cast<uint32_t>(scale)})) todo.push_back(std::move(name));
+        size_t bytes = prefetchBudget_ ? cachedBytesLocked() : 0;
+        for (auto& name : expandLocked(names)) {
+            if (cache_.count(CacheKey{name, std::bit_cast<uint32_t>(scale)})) continue;
+            if (prefetchBudget_) {
+                // In the listed order, so a screen's first pictures come first; a big one that does
+                // not fit leaves room for smaller ones after it.
+                auto it = pictures_.find(name);
+                const size_t need = it == pictures_.end() ? 0
+                                                          : size_t(pixelSize(it->second.width, scale)) *
+                                                                size_t(pixelSize(it->second.height, scale)) * 4;
+                if (bytes + need > prefetchBudget_) continue;
+                bytes += need;
+            }
+            todo.push_back(std::move(name));
+        }
     }
     if (todo.empty()) return true;
     if (todo.size() == 1) return render(todo[0], scale, nullptr); // no gain in handing one over
@@ -513,6 +526,22 @@ bool ArtCatalogue::preloadSheet(const std::string& sheet, float scale) {
         }
     }
     return prefetchPictures({sheet}, scale);
+}
+
+void ArtCatalogue::setPrefetchBudget(size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prefetchBudget_ = bytes;
+}
+
+size_t ArtCatalogue::cachedBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cachedBytesLocked();
+}
+
+size_t ArtCatalogue::cachedBytesLocked() const {
+    size_t total = 0;
+    for (const auto& [key, image] : cache_) total += image.pixels.size();
+    return total;
 }
 
 void ArtCatalogue::release(const std::vector<std::string>& names) {

@@ -44,7 +44,8 @@ public:
 
     // Renders the pictures (sheet names stand for their frames) into the cache on the worker pool and
     // returns when all are there; false if any failed (each failure logged once, as for
-    // renderPicture). Pictures already cached cost nothing.
+    // renderPicture). Pictures already cached cost nothing. Under a prefetch budget, a picture that
+    // would take the cache over it is left to be rendered when asked for (not a failure).
     void prefetch(const std::vector<std::string>& names, float scale) override;
     bool prefetchPictures(const std::vector<std::string>& names, float scale);
     // Renders every frame of a sheet into the cache (on the pool); false if any frame failed.
@@ -59,6 +60,10 @@ public:
     // The hardware's concurrency, at least 1 and at most MAX_POOL_THREADS.
     static unsigned defaultPoolSize();
     static constexpr unsigned MAX_POOL_THREADS = 8;
+    // Bytes of pixels the cache may hold for prefetches to add more; 0 (the default) sets no bound.
+    // Pictures asked for one by one are always cached.
+    void setPrefetchBudget(size_t bytes);
+    size_t cachedBytes() const;
     // Drops the cached images of the pictures (sheet names stand for their frames), at every scale.
     void release(const std::vector<std::string>& names) override;
     void releaseSheet(const std::string& sheet) { release({sheet}); }
@@ -100,6 +105,7 @@ private:
     void validate();
     // Finds or renders one picture; copies it to `out` when given.
     bool render(const std::string& name, float scale, Image* out);
+    size_t cachedBytesLocked() const;
     bool prepareLocked(const std::string& name, float scale, Job& job, std::string& why);
     void failLocked(const CacheKey& key, const std::string& why);
     std::vector<std::string> expandLocked(const std::vector<std::string>& names) const;
@@ -118,6 +124,7 @@ private:
     std::set<CacheKey> failed_;
     std::set<std::string> loggedFailures_;
     std::set<CacheKey> inflight_; // being rendered by some thread; others wait for it
+    size_t prefetchBudget_ = 0;
     uint64_t generation_ = 0;     // bumped by load and clearCache: older renders are not stored
 
     mutable std::mutex poolMutex_; // never taken while holding mutex_

@@ -14,12 +14,21 @@ TextureCache* TextureCache::getInstance() {
 void TextureCache::setArtScale(float scale) {
     if (!(scale > 0) || scale == artScale_) return;
     artScale_ = scale;
-    frames_.clear();
+    removeAllTextures();
 }
 
 RefPtr<SpriteFrame> TextureCache::frameFor(const std::string& name) {
     auto it = frames_.find(name);
     if (it != frames_.end()) return it->second;
+    auto k = keptAt_.find(name);
+    if (k != keptAt_.end()) {
+        RefPtr<SpriteFrame> back = k->second->frame;
+        keptBytes_ -= k->second->bytes;
+        kept_.erase(k->second);
+        keptAt_.erase(k);
+        frames_[name] = back;
+        return back;
+    }
     RefPtr<SpriteFrame> f = render(name);
     frames_[name] = f;
     return f;
@@ -52,10 +61,85 @@ RefPtr<SpriteFrame> TextureCache::render(const std::string& name) {
     return f;
 }
 
+namespace {
+
+// Only the cache holds the frame and its texture.
+bool unused(const SpriteFrame* f) {
+    return f->referenceCount() == 1 && (!f->getTexture() || f->getTexture()->referenceCount() == 1);
+}
+
+size_t bytesOf(const SpriteFrame* f) {
+    const Texture2D* t = f->getTexture();
+    return t ? static_cast<size_t>(t->pixelsWide()) * static_cast<size_t>(t->pixelsHigh()) * 4 : 0;
+}
+
+} // namespace
+
+void TextureCache::remove(const std::string& name) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) return;
+    RefPtr<SpriteFrame> f = std::move(it->second);
+    frames_.erase(it);
+    keep(name, std::move(f));
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = frames_.begin(); it != frames_.end();) {
-        const SpriteFrame* f = it->second.get();
-        bool unused = f->referenceCount() == 1 && (!f->getTexture() || f->getTexture()->referenceCount() == 1);
-        it = unused ? frames_.erase(it) : std::next(it);
+        if (!unused(it->second.get())) {
+            ++it;
+            continue;
+        }
+        RefPtr<SpriteFrame> f = std::move(it->second);
+        std::string name = it->first;
+        it = frames_.erase(it);
+        keep(name, std::move(f));
     }
+}
+
+void TextureCache::removeAllTextures() {
+    frames_.clear();
+    dropKept();
+}
+
+void TextureCache::keep(const std::string& name, RefPtr<SpriteFrame> frame) {
+    // A picture still on a sprite costs nothing more to keep until the sprite goes; a placeholder
+    // costs nothing to make again.
+    if (!frame || frame->isPlaceholder() || keepBudget_ == 0) return;
+    const size_t bytes = bytesOf(frame.get());
+    if (bytes > keepBudget_) return;
+    auto old = keptAt_.find(name);
+    if (old != keptAt_.end()) {
+        keptBytes_ -= old->second->bytes;
+        kept_.erase(old->second);
+        keptAt_.erase(old);
+    }
+    trimKept(keepBudget_ - bytes);
+    kept_.push_back(Kept{name, std::move(frame), bytes});
+    keptAt_[name] = std::prev(kept_.end());
+    keptBytes_ += bytes;
+}
+
+void TextureCache::trimKept(size_t budget) {
+    while (keptBytes_ > budget && !kept_.empty()) {
+        keptBytes_ -= kept_.front().bytes;
+        keptAt_.erase(kept_.front().name);
+        kept_.pop_front();
+    }
+}
+
+void TextureCache::dropKept() {
+    kept_.clear();
+    keptAt_.clear();
+    keptBytes_ = 0;
+}
+
+void TextureCache::setKeepBudget(size_t bytes) {
+    keepBudget_ = bytes;
+    trimKept(bytes);
+}
+
+size_t TextureCache::cachedBytes() const {
+    size_t total = 0;
+    for (const auto& [name, f] : frames_) total += bytesOf(f.get());
+    return total;
 }

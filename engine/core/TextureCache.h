@@ -2,6 +2,11 @@
 // Pictures by name, rasterised once by the installed ImageProvider at the art scale and kept until
 // purged. A name that does not resolve logs one line and gets a magenta placeholder of its design
 // size (or a small default), cached like any other picture, so the same name never logs twice.
+// Pictures let go of (their sheet unloaded, or purged as unused) are kept aside, least recently let
+// go first out, up to a byte budget, so a screen built again soon after finds them without
+// rasterising them again.
+#include <cstddef>
+#include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,18 +27,45 @@ public:
     RefPtr<Texture2D> addImage(const std::string& name) { return frameFor(name)->getTexture(); }
     bool isCached(const std::string& name) const { return frames_.count(name) != 0; }
 
-    void remove(const std::string& name) { frames_.erase(name); }
-    // Drops the pictures nothing else uses.
+    // Lets go of the picture (sprites showing it keep it); kept aside within the budget.
+    void remove(const std::string& name);
+    // Lets go of the pictures nothing else uses (kept aside within the budget).
     void removeUnusedTextures();
-    void removeAllTextures() { frames_.clear(); }
+    // Drops every picture, the kept ones too.
+    void removeAllTextures();
     size_t cachedCount() const { return frames_.size(); }
+
+    // Bytes of pixels the pictures let go of may keep; 0 keeps none. Shrinking drops the oldest.
+    void setKeepBudget(size_t bytes);
+    size_t keepBudget() const { return keepBudget_; }
+    bool isKept(const std::string& name) const { return keptAt_.count(name) != 0; }
+    size_t keptBytes() const { return keptBytes_; }
+    // Bytes of pixels of the pictures in use (not the kept ones).
+    size_t cachedBytes() const;
+    // What the kept pictures may hold unless told otherwise: the game screen's pictures take about
+    // 3 MiB at 1280x720 and 13 MiB at 2560x1440.
+    static constexpr size_t DEFAULT_KEEP_BUDGET = 16u << 20;
 
     // Design units of a placeholder whose real size is unknown.
     static constexpr float PLACEHOLDER_SIZE = 32;
 
 private:
     RefPtr<SpriteFrame> render(const std::string& name);
+    // Moves the frame to the kept ones if it fits the budget and nothing else holds it.
+    void keep(const std::string& name, RefPtr<SpriteFrame> frame);
+    void dropKept();
+    void trimKept(size_t budget);
+
+    struct Kept {
+        std::string name;
+        RefPtr<SpriteFrame> frame;
+        size_t bytes;
+    };
 
     float artScale_ = 1;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::list<Kept> kept_; // oldest first
+    std::unordered_map<std::string, std::list<Kept>::iterator> keptAt_;
+    size_t keptBytes_ = 0;
+    size_t keepBudget_ = DEFAULT_KEEP_BUDGET;
 };

@@ -17,6 +17,7 @@
 #include "rules/SavedGame.h"
 #include "screens/game/GameArt.h"
 #include "screens/game/PinActions.h"
+#include "screens/game/FocusLook.h"
 
 namespace {
 constexpr Common::Event BOARD_EVENTS[] = {Common::EVENT_VC_CHANGED, Common::EVENT_PLAYER_ADDED,
@@ -434,7 +435,8 @@ bool BoardLayer::loadGame() {
 
 // --- keys --------------------------------------------------------------------------------------------
 
-bool BoardLayer::handleKey(const GameKeyPress& press) {
+bool BoardLayer::handleKey(const GameKeyPress& key) {
+    const GameKeyPress press = tabAs(key, GameKey::Right, GameKey::Left);
     if (resultsPanel) {
         if (press.repeat) return true;
         switch (press.key) {
@@ -461,6 +463,6 @@ bool BoardLayer::handleKey(const GameKeyPress& press) {
 
 void BoardLayer::focusResult(int index) {
     resultFocus = index;
-    if (menuButton) index == 0 ? menuButton->selected() : menuButton->unselected();
-    if (shopButton) index == 1 ? shopButton->selected() : shopButton->unselected();
+    if (menuButton) showFocus(menuButton.get(), index == 0);
+    if (shopButton) showFocus(shopButton.get(), index == 1);
 }

@@ -14,6 +14,8 @@ enum class GameKey {
     Menu,    // M on the results panel
     Shop,    // T on the results panel
     Report,  // R under an answer's feedback: "¿Pregunta errónea?"
+    Next,    // Tab: the panel's next button
+    Previous, // Shift+Tab: the panel's previous button
 };
 
 struct GameKeyPress {
@@ -21,3 +23,10 @@ struct GameKeyPress {
     int digit = 0;    // for GameKey::Digit
     bool repeat = false; // auto-repeat of a held key: activation keys ignore it
 };
+
+// Tab and Shift+Tab walk a panel's buttons as its own forward and backward keys do.
+inline GameKeyPress tabAs(GameKeyPress press, GameKey forward, GameKey backward) {
+    if (press.key == GameKey::Next) press.key = forward;
+    else if (press.key == GameKey::Previous) press.key = backward;
+    return press;
+}

@@ -423,6 +423,7 @@ bool GameScene::keyPressed(const KeyEvent& event) {
     if ((event.modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0) return false;
     GameKeyPress press{GameKey::Roll, 0, event.repeat};
     switch (event.key) {
+    case Key::TAB: press.key = (event.modifiers & KEYMOD_SHIFT) ? GameKey::Previous : GameKey::Next; break;
     case Key::SPACE: press.key = GameKey::Roll; break;
     case Key::ENTER: press.key = GameKey::Enter; break;
     case Key::UP: press.key = GameKey::Up; break;

@@ -139,6 +139,39 @@ ShotRegistration pause("game", "pause", [] {
     return true;
 });
 
+// The keyboard's focus look: the second answer, a lap star and the pause menu's Sonidos, each reached
+// with Tab as a player would.
+ShotRegistration focusedAnswer("game", "question-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s || !showQuestion("Ana", 3)) return false;
+    ShotStates::tickSeconds(6);
+    s->handleKey({GameKey::Next});
+    s->handleKey({GameKey::Next});
+    ShotStates::tick();
+    return true;
+});
+
+ShotRegistration focusedStar("game", "lap-star-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s) return false;
+    const unsigned int colors = 0b110110;
+    post(Common::EVENT_CHOOSE_LAP_PRIZE, {{"name", "Ana"}, {"colors", &colors}});
+    ShotStates::tick();
+    s->handleKey({GameKey::Next});
+    ShotStates::tick();
+    return true;
+});
+
+ShotRegistration focusedPause("game", "pause-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s || !showQuestion("Ana", 3)) return false;
+    ShotStates::tickSeconds(3);
+    s->getMenuLayer()->homeButtonCb();
+    for (int i = 0; i < 3; ++i) s->handleKey({GameKey::Next});
+    ShotStates::tick();
+    return true;
+});
+
 ShotRegistration leave("game", "leave", [] {
     GameScene* s = start(true, 2);
     if (!s) return false;

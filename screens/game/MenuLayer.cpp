@@ -14,6 +14,7 @@
 #include "screens/game/Leaving.h"
 #include "screens/game/Pausable.h"
 #include "screens/game/SoundLayer.h"
+#include "screens/game/FocusLook.h"
 
 namespace {
 // Height of the warning picture's space above its buttons, in design units: the text is made to fit it.
@@ -221,13 +222,14 @@ void MenuLayer::focus(int index) {
     if (!pauseMenu) return;
     std::vector<MenuItem*> items = readingOrder(pauseMenu.get());
     for (size_t i = 0; i < items.size(); ++i) {
-        if (static_cast<int>(i) == index) items[i]->selected();
-        else items[i]->unselected();
+        showFocus(items[i], static_cast<int>(i) == index);
     }
     focused = index;
 }
 
-bool MenuLayer::handleKey(const GameKeyPress& press) {
+bool MenuLayer::handleKey(const GameKeyPress& key) {
+    const GameKeyPress press =
+        panel == Panel::Pause ? tabAs(key, GameKey::Down, GameKey::Up) : tabAs(key, GameKey::Right, GameKey::Left);
     if (press.key == GameKey::Back) {
         if (!press.repeat) backKey();
         return true;
@@ -252,7 +254,7 @@ bool MenuLayer::handleKey(const GameKeyPress& press) {
     else if (backward) focus(focused < 0 ? count - 1 : (focused + count - 1) % count);
     else if ((press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat && focused >= 0) {
         MenuItem* item = readingOrder(pauseMenu.get())[static_cast<size_t>(focused)];
-        item->unselected();
+        showFocus(item, false);
         focused = -1;
         item->activate();
     }

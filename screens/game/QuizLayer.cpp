@@ -10,6 +10,7 @@
 #include "foundation/Layout.h"
 #include "questions/ReportedQuestions.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/FocusLook.h"
 #include "screens/game/QuizText.h"
 
 namespace {
@@ -410,21 +411,23 @@ void QuizLayer::pausedLook(bool paused) {
         if (n) n->setColor(c);
     for (auto& star : starItems)
         if (star) star->setColor(c);
+    // The focus stays where it was but shows only on the panel on top.
+    const int kept = focus;
+    setFocus(paused ? -1 : kept);
+    focus = kept;
 }
 
 void QuizLayer::setFocus(int index) {
     if (answersMenu) {
         std::vector<MenuItem*> items = answersMenu->items();
         for (size_t i = 0; i < items.size(); ++i) {
-            if (static_cast<int>(i) == index) items[i]->selected();
-            else items[i]->unselected();
+            showFocus(items[i], static_cast<int>(i) == index);
         }
     }
     if (choosingLapStar || choosingRobbery) {
         for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
             if (!starItems[c]) continue;
-            if (c == index) starItems[c]->selected();
-            else starItems[c]->unselected();
+            showFocus(starItems[c].get(), c == index);
         }
     }
     focus = index;
@@ -435,12 +438,16 @@ void QuizLayer::addReportButton(bool timeout) {
     addChild(reportButton, 5);
 }
 
-bool QuizLayer::handleKey(const GameKeyPress& press) {
+bool QuizLayer::handleKey(const GameKeyPress& key) {
     if (gamePaused) return false;
-    if (press.key == GameKey::Report) {
-        if (reportButton && !press.repeat) reportButton->report();
+    if (key.key == GameKey::Report) {
+        if (reportButton && !key.repeat) reportButton->report();
         return true;
     }
+    // Tab walks the answers top to bottom and the grids in reading order (as → does on the stars).
+    const bool grid = selectingCategory || choosingLapStar || choosingRobbery;
+    const GameKeyPress press =
+        tabAs(key, grid ? GameKey::Right : GameKey::Down, grid ? GameKey::Left : GameKey::Up);
     const bool activate = (press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat;
 
     if (answersMenu && answersMenu->isEnabled() && !answered) {
@@ -469,6 +476,15 @@ bool QuizLayer::handleKey(const GameKeyPress& press) {
         for (int r = 0; r < 2; ++r)
             for (int k = 0; k < 3; ++k)
                 if (STAR_GRID[r][k] == focus) row = r, col = k;
+        if (key.key == GameKey::Next || key.key == GameKey::Previous) {
+            // Reading order over both rows.
+            const int at = (focus < 0 ? (key.key == GameKey::Next ? 5 : 0) : row * 3 + col) +
+                           (key.key == GameKey::Next ? 1 : 5);
+            row = at % 6 / 3;
+            col = at % 3;
+            focus = STAR_GRID[row][col];
+            return true;
+        }
         if (press.key == GameKey::Left) col = (col + 2) % 3;
         else if (press.key == GameKey::Right) col = (col + 1) % 3;
         else if (press.key == GameKey::Up || press.key == GameKey::Down) row = 1 - row;

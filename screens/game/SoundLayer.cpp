@@ -11,6 +11,7 @@
 #include "engine/core/Touch.h"
 #include "foundation/Layout.h"
 #include "screens/game/GameArt.h"
+#include "screens/game/FocusLook.h"
 
 namespace {
 const char* const STYLE_ON[] = {"musica_jazz_on.png", "musica_rock_on.png", "musica_chillout_on.png",
@@ -122,9 +123,13 @@ void SoundLayer::musicCb(Node* sender) {
     if (k < 0) return;
     AudioManager::getInstance()->setMusicStyle(static_cast<Common::MusicStyle>(k));
     buildStyles();
+    // A click moves the keyboard's place to what it pressed.
+    row = 0;
+    styleFocus = k;
 }
 
-void SoundLayer::speakerCb(Node*) {
+void SoundLayer::speakerCb(Node* sender) {
+    if (sender) row = 1; // clicked: the keys go on from the effects row
     AudioManager* audio = AudioManager::getInstance();
     audio->effectsOn(!audio->effectsOn());
     setFxImages();
@@ -167,7 +172,8 @@ void SoundLayer::onTouchEnded(Touch*) {
     AudioManager::getInstance()->setMusicVolume(volumeBar->getPercentage());
 }
 
-bool SoundLayer::handleKey(const GameKeyPress& press) {
+bool SoundLayer::handleKey(const GameKeyPress& key) {
+    const GameKeyPress press = tabAs(key, GameKey::Down, GameKey::Up);
     switch (press.key) {
     case GameKey::Back:
         if (!press.repeat) backCb(nullptr);
@@ -179,7 +185,7 @@ bool SoundLayer::handleKey(const GameKeyPress& press) {
         const int dir = press.key == GameKey::Right ? 1 : -1;
         if (row == 0) {
             styleFocus = (styleFocus + 4 + dir) % 4;
-            for (int k = 0; k < 4; ++k) k == styleFocus ? styleItems[k]->selected() : styleItems[k]->unselected();
+            for (int k = 0; k < 4; ++k) showFocus(styleItems[k].get(), k == styleFocus);
         } else if (row == 2) {
             const float volume = AudioManager::getInstance()->getMusicVolume() + dir * KEY_VOLUME_STEP;
             setVolumeAt(Common::SOUNDS_SLIDER_MIN_X + std::clamp(volume, 0.0f, 100.0f) / 100 * Common::SOUNDS_SLIDER_SIZE_X);

@@ -97,6 +97,51 @@ TEST_F(SpriteTest, SheetFramesArePrefetchedTogetherAndTheProviderCopyReleasedOnU
     frames->removeSpriteFramesFromFile("frames.plist");
 }
 
+TEST_F(SpriteTest, PicturesLetGoOfAreKeptWithinTheBudgetAndComeBackWithoutARender) {
+    auto* cache = TextureCache::getInstance();
+    auto* frames = SpriteFrameCache::getInstance();
+    // f1..f3 are 8x8: 256 bytes each. A budget of two keeps the two let go of last.
+    cache->setKeepBudget(2 * 256);
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    Texture2D* first = nullptr;
+    {
+        auto a = Sprite::createWithSpriteFrameName("f1.png");
+        auto b = Sprite::createWithSpriteFrameName("f2.png");
+        auto c = Sprite::createWithSpriteFrameName("f3.png");
+        first = c->getTexture();
+        frames->removeSpriteFramesFromFile("frames.plist"); // while the sprites still show them
+    }
+    EXPECT_FALSE(cache->isCached("f3.png"));
+    EXPECT_FALSE(cache->isKept("f1.png")) << "the oldest went over the budget";
+    EXPECT_TRUE(cache->isKept("f2.png"));
+    EXPECT_TRUE(cache->isKept("f3.png"));
+    EXPECT_EQ(cache->keptBytes(), 2u * 256);
+
+    const int before = provider.renders;
+    auto again = Sprite::createWithSpriteFrameName("f3.png");
+    EXPECT_EQ(provider.renders, before) << "a kept picture is not rasterised again";
+    EXPECT_EQ(again->getTexture(), first);
+    EXPECT_FALSE(cache->isKept("f3.png"));
+    EXPECT_EQ(cache->keptBytes(), 256u);
+    auto other = Sprite::createWithSpriteFrameName("f1.png");
+    EXPECT_EQ(provider.renders, before + 1);
+
+    // Shrinking the budget, a scale change and a full purge drop what is kept.
+    cache->setKeepBudget(0);
+    EXPECT_FALSE(cache->isKept("f2.png"));
+    cache->setKeepBudget(1024);
+    director()->purgeCachedData();
+    EXPECT_FALSE(cache->isKept("f3.png")) << "still on a sprite: stays in use";
+    again = nullptr;
+    director()->purgeCachedData();
+    EXPECT_TRUE(cache->isKept("f3.png"));
+    cache->setArtScale(2.0f);
+    EXPECT_EQ(cache->keptBytes(), 0u) << "pictures of another scale are of no use";
+    cache->setArtScale(1.0f);
+    cache->removeAllTextures();
+    cache->setKeepBudget(TextureCache::DEFAULT_KEEP_BUDGET);
+}
+
 TEST_F(SpriteTest, SteadyFramesCreateNoTextures) {
     auto scene = runScene();
     for (int i = 0; i < 5; ++i) {

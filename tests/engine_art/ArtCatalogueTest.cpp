@@ -169,6 +169,25 @@ TEST_F(ArtCatalogueTest, CachesPerScaleAndReleasesOneSheet) {
     EXPECT_EQ(art.cachedImageCount(), 0u);
 }
 
+TEST_F(ArtCatalogueTest, PrefetchesStopAtTheBudgetInTheListedOrder) {
+    // At scale 1: mitad_roja 40x20 (3200 bytes), each pin 20x30 (2400 bytes).
+    art.setPrefetchBudget(3200 + 2400);
+    EXPECT_TRUE(art.prefetchPictures({"mitad_roja.png", "pins.plist"}, 1.0f)) << "a picture left out is no failure";
+    EXPECT_EQ(art.cachedImageCount(), 2u);
+    EXPECT_EQ(art.cachedBytes(), 3200u + 2400u);
+
+    Image img;
+    ASSERT_TRUE(art.renderPicture("clavija_b.png", 1.0f, img));
+    EXPECT_EQ(art.cachedImageCount(), 3u) << "asked for one by one, a picture is cached over the budget";
+    art.release({"mitad_roja.png"});
+    EXPECT_TRUE(art.prefetchPictures({"mitad_roja.png"}, 1.0f));
+    EXPECT_EQ(art.cachedImageCount(), 2u) << "4800 + 3200 is over the budget";
+
+    art.setPrefetchBudget(0);
+    EXPECT_TRUE(art.prefetchPictures({"mitad_roja.png"}, 1.0f));
+    EXPECT_EQ(art.cachedImageCount(), 3u) << "no budget, no bound";
+}
+
 // Catalogues with faults in their structure, written to a temporary folder.
 class BrokenCatalogueTest : public ::testing::Test {
 protected:

@@ -75,6 +75,8 @@ protected:
         return static_cast<int>(q.getRightAnswer());
     };
     bool useKeys = false;
+    // With useKeys: the focus keys only (Tab / Shift+Tab, arrows and Enter), on the real key path.
+    bool useFocusKeys = false;
     bool humanActs = true;
 
     void SetUp() override { freshWorld(); }
@@ -170,12 +172,19 @@ protected:
             if (answers && answers->isEnabled() && q->getQuestion()) {
                 const int i = answerPolicy(*q->getQuestion());
                 if (i < 0) return false;
-                if (useKeys) press(GameKey::Digit, i + 1);
+                if (useKeys && useFocusKeys) {
+                    for (int n = 0; n < 4 && q->getFocus() != i; ++n) keyDown(n % 2 ? Key::DOWN : Key::TAB);
+                    keyDown(Key::ENTER);
+                } else if (useKeys) press(GameKey::Digit, i + 1);
                 else tap(Common::ANSWER_COORDS[i]);
                 return true;
             }
             if (q->isSelectingCategory()) {
-                if (useKeys) press(GameKey::Digit, 3);
+                if (useKeys && useFocusKeys) {
+                    keyDown(Key::TAB);
+                    keyDown(Key::RIGHT);
+                    keyDown(Key::ENTER);
+                } else if (useKeys) press(GameKey::Digit, 3);
                 else tap(rectCentre(Common::QUESTION_ANY_RECTS[2]));
                 return true;
             }
@@ -183,7 +192,10 @@ protected:
                 for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
                     MenuItem* star = q->getStarItem(static_cast<Common::Color>(c));
                     if (!star || !star->isEnabled()) continue;
-                    if (useKeys) press(GameKey::Digit, c + 1);
+                    if (useKeys && useFocusKeys) {
+                        keyDown(Key::TAB, false, KEYMOD_SHIFT);
+                        keyDown(Key::ENTER);
+                    } else if (useKeys) press(GameKey::Digit, c + 1);
                     else tap(Common::STARS_SELECT_COORD[c]);
                     return true;
                 }
@@ -191,7 +203,8 @@ protected:
             return false;
         }
         if (board()->isTouchEnabled() && !board()->isGameOver()) {
-            if (useKeys) press(GameKey::Roll);
+            if (useKeys && useFocusKeys) keyDown(Key::ENTER);
+            else if (useKeys) press(GameKey::Roll);
             else tap(centre());
             return true;
         }
@@ -219,10 +232,11 @@ protected:
         return n;
     }
     uint64_t lastFrame(Common::Event e) const { return events->frames(e).empty() ? 0 : events->frames(e).back(); }
-    void keyDown(int key, bool repeat = false) {
+    void keyDown(int key, bool repeat = false, unsigned modifiers = KEYMOD_NONE) {
         KeyEvent k;
         k.key = key;
         k.repeat = repeat;
+        k.modifiers = modifiers;
         Director::getInstance()->keyDown(k);
     }
 

@@ -9,6 +9,7 @@ struct LevelCase {
     Common::GameLevel level;
     const char* name;
     bool keys;
+    bool focusKeys = false; // Tab, arrows and Enter only
 };
 } // namespace
 
@@ -16,6 +17,7 @@ class OnePlayerGameTest : public GameScreenTest, public ::testing::WithParamInte
 
 TEST_P(OnePlayerGameTest, PlaysFromTheRollOffToTheEnd) {
     useKeys = GetParam().keys;
+    useFocusKeys = GetParam().focusKeys;
     startOnePlayer(GetParam().level);
     ASSERT_NE(board()->getStartLayer(), nullptr) << "a new one-player game starts with the roll-off";
     EXPECT_EQ(board()->getShadowCount(), 1);
@@ -43,7 +45,8 @@ TEST_P(OnePlayerGameTest, PlaysFromTheRollOffToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Levels, OnePlayerGameTest,
                          ::testing::Values(LevelCase{Common::GAME_LEVEL_ASTUTO, "Astuto", false},
                                            LevelCase{Common::GAME_LEVEL_CULTO, "Culto", true},
-                                           LevelCase{Common::GAME_LEVEL_SABIO, "Sabio", false}),
+                                           LevelCase{Common::GAME_LEVEL_SABIO, "Sabio", false},
+                                           LevelCase{Common::GAME_LEVEL_CULTO, "CultoByFocusKeys", true, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Three players, humans who sometimes let the clock run out: robberies, lap stars, grey squares and

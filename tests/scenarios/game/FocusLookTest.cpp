@@ -1,0 +1,77 @@
+// The keyboard focus as it is drawn: the real renderer off screen, through the scenario harness.
+// BRIVANTA_SHOTS_DIR=DIR keeps the frames for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/KeyEvent.h"
+#include "engine/core/Menu.h"
+#include "engine/core/MenuItem.h"
+#include "foundation/EventManager.h"
+#include "foundation/GameSetup.h"
+#include "questions/PacksInPlay.h"
+#include "questions/QuizManager.h"
+#include "screens/game/GameScene.h"
+#include "scenarios/harness/Scenario.h"
+
+namespace {
+
+std::string shotPath(const std::string& name) {
+    const char* dir = std::getenv("BRIVANTA_SHOTS_DIR");
+    return (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / name;
+}
+
+bool dark(const Color4B& c) { return c.r + c.g + c.b < 60; }
+
+TEST(FocusLook, TheFocusedAnswerIsOutlinedOnTheCard) {
+    Scenario s({.widthPx = 1280, .heightPx = 720});
+    Common::loadPacksInPlay();
+    GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
+    RefPtr<GameScene> scene = GameScene::create();
+    ASSERT_TRUE(scene);
+    s.show(scene);
+    QuizManager::QuizQuestion* q = nullptr;
+    for (int c = 0; c < 60 && !(q && q->getAnswerCount() == 3); ++c)
+        q = QuizManager::getInstance()->getQuestion(static_cast<Common::Color>(c % 6));
+    ASSERT_TRUE(q);
+    std::map<std::string, const void*> payload = {{"name", "Ana"}, {"question", q}};
+    EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
+    s.runFor(6);
+
+    // Above the middle of an answer's box, where the outline's dark band goes, on the card's
+    // light gap between two rows (content scale 1: points are window pixels). Measured once focused:
+    // the pressed look zooms the row.
+    auto bandAbove = [&](size_t answer) {
+        MenuItem* item = scene->getQuizLayer()->getAnswersMenu()->items()[answer];
+        const Rect box = item->boundingBox();
+        Point p = item->getParent()->convertToWorldSpace({box.midX(), box.maxY()});
+        p.y += MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
+        return p;
+    };
+    Point at = bandAbove(1);
+    EXPECT_FALSE(dark(s.pixelAt(at))) << "no outline before a key";
+    s.press(Key::TAB);
+    s.press(Key::TAB);
+    ASSERT_EQ(scene->getQuizLayer()->getFocus(), 1);
+    at = bandAbove(1);
+    EXPECT_TRUE(s.screenshot(shotPath("focus-answer-1280x720.png")));
+    EXPECT_TRUE(dark(s.pixelAt(at))) << "the outline round the focused answer";
+    s.press(Key::TAB);
+    ASSERT_EQ(scene->getQuizLayer()->getFocus(), 2);
+    EXPECT_FALSE(dark(s.pixelAt(at))) << "the outline went with the focus";
+
+    const Point third = bandAbove(2);
+    EXPECT_TRUE(dark(s.pixelAt(third)));
+    s.press('p');
+    at = bandAbove(2); // unzoomed now
+    EXPECT_FALSE(dark(s.pixelAt(at))) << "under the pause menu the answer shows no focus";
+    s.press(Key::TAB);
+    s.press(Key::TAB);
+    EXPECT_TRUE(s.screenshot(shotPath("focus-pause-1280x720.png")));
+    s.press('p');
+    EXPECT_EQ(scene->getQuizLayer()->getFocus(), 2) << "back where it was";
+    EXPECT_TRUE(dark(s.pixelAt(third)));
+}
+
+} // namespace
