@@ -140,10 +140,8 @@ function(brivanta_layering_checks)
   if(TARGET brivanta_audio_build)
     target_link_libraries(brivanta_headers PRIVATE brivanta_audio_build)
   endif()
-  # The server's test helpers name the program their test binary is given.
-  if(TARGET brivanta-server)
+  if(TARGET brivanta_server)
     target_link_libraries(brivanta_headers PRIVATE brivanta_server)
-    target_compile_definitions(brivanta_headers PRIVATE BRIVANTA_SERVER_BIN="$<TARGET_FILE:brivanta-server>")
   endif()
   target_include_directories(brivanta_headers PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # Test helpers that start the programs name them through these.

@@ -4,7 +4,7 @@
 #include "foundation/AccessOptions.h"
 #include "foundation/ShotStates.h"
 #include "screens/game/AccessPanel.h"
-#include "screens/menus/OptionsMenu.h"
+#include "screens/menus/flow/OptionsMenu.h"
 
 namespace {
 
