@@ -171,10 +171,13 @@ int run(const Config& config) {
         deadline->async_wait([&s, deadline](boost::system::error_code) { s.loop.stop(); });
         auto poll = std::make_shared<std::function<void()>>();
         auto timer = std::make_shared<asio::steady_timer>(s.loop);
-        *poll = [&s, poll, timer]() {
+        // The function holds itself only weakly; the pending wait holds it, so nothing outlives the loop.
+        *poll = [&s, weak = std::weak_ptr<std::function<void()>>(poll), timer]() {
             if (s.connections.empty()) return s.loop.stop();
             timer->expires_after(std::chrono::milliseconds(20));
-            timer->async_wait([poll](boost::system::error_code) { (*poll)(); });
+            timer->async_wait([again = weak.lock()](boost::system::error_code) {
+                if (again) (*again)();
+            });
         };
         (*poll)();
     });

@@ -143,6 +143,7 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
         }
     }
     out.resize(got);
+    zip_fclose(file);
     if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && out.size() != claimed)
         problem = "it is shorter than its recorded size";
     if (!problem.empty()) {
