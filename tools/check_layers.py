@@ -41,7 +41,7 @@ ALLOWED = {
     "platform/net": ["foundation", "engine/platform"],
     "platform/desktop": ["host", "platform/net", "foundation"] + ENGINE + ["engine/sdl"],
     "platform/roomkit": ["platform/net", "foundation", "engine/platform"],
-    "server": ["platform/net", "foundation", "engine/platform"],
+    "server": ["platform/net", "foundation", "engine/platform"],  # the service speaks the clients' protocol
 }
 for module, rank in RANKS.items():
     ALLOWED[module] = ENGINE + [m for m, r in RANKS.items() if r < rank]
