@@ -48,9 +48,12 @@ void MenuItem::refreshLook() {
 
 void MenuItem::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {
     Node::visit(ctx, parentToPixels, parentOpacity);
-    if (!visible_ || !focused_ || !focusShown_ || !enabled_ || (hasPressedLook() && !focusOutlineAlways_)) return;
-    // Two bands round the item's box: dark outside, light inside, so one of them always contrasts.
-    Rect box = (parentToPixels * nodeToParentTransform()).applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    if (!showsFocus() || (hasPressedLook() && !focusOutlineAlways_)) return;
+    drawFocusOutline(ctx, (parentToPixels * nodeToParentTransform()).applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height)));
+}
+
+void MenuItem::drawFocusOutline(RenderContext& ctx, const Rect& box) {
+    // Two bands round the box: dark outside, light inside, so one of them always contrasts.
     auto band = [&](float inset, float width, const Color4B& c) {
         float x0 = box.minX() - inset, y0 = box.minY() - inset, x1 = box.maxX() + inset, y1 = box.maxY() + inset;
         auto bar = [&](float ax, float ay, float bx, float by) {

@@ -42,6 +42,9 @@ public:
     // Outline of a focused item without a pressed look: window pixels of the dark and light bands.
     static constexpr float FOCUS_OUTLINE_DARK_PIXELS = 3;
     static constexpr float FOCUS_OUTLINE_LIGHT_PIXELS = 2;
+    // Draws that outline just outside a box given in window pixels (for items that frame a box of
+    // their own choosing). Runs while the frame is drawn.
+    static void drawFocusOutline(RenderContext& ctx, const Rect& pixels);
 
 protected:
     // Shows or hides the pressed look; called when isHighlighted() changes.
@@ -49,6 +52,8 @@ protected:
     // True when the item has a pressed look of its own (else focus draws the outline).
     virtual bool hasPressedLook() const { return false; }
     void refreshLook();
+    // Focused with the focus shown, enabled and visible: the outline is due.
+    bool showsFocus() const { return visible_ && focused_ && focusShown_ && enabled_; }
 
     Callback callback_;
     bool selected_ = false;

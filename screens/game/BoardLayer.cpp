@@ -17,7 +17,6 @@
 #include "rules/SavedGame.h"
 #include "screens/game/GameArt.h"
 #include "screens/game/PinActions.h"
-#include "screens/game/FocusLook.h"
 
 namespace {
 constexpr Common::Event BOARD_EVENTS[] = {Common::EVENT_VC_CHANGED, Common::EVENT_PLAYER_ADDED,
@@ -62,6 +61,9 @@ BoardLayer::BoardLayer() : game(std::make_unique<Game>()) {
     addChild(boardSprite, 0);
     setTouchMode(0, true);
     setTouchEnabled(false);
+    // The keys of a click on the board: they roll, or dismiss the start panel (held keys do not).
+    bindKey(Key::SPACE, [this] { touchEnded(); });
+    bindKey(Key::ENTER, [this] { touchEnded(); });
 
     const std::string balance = Common::U64ToString(Common::getUserU64("VirtualCurrency", 0));
     vcLabel = Label::create(balance, GameArt::FONT_NAMES, Common::INPUT_NAME_FONT_SIZE, Size(),
@@ -435,34 +437,13 @@ bool BoardLayer::loadGame() {
 
 // --- keys --------------------------------------------------------------------------------------------
 
-bool BoardLayer::handleKey(const GameKeyPress& key) {
-    const GameKeyPress press = tabAs(key, GameKey::Right, GameKey::Left);
-    if (resultsPanel) {
-        if (press.repeat) return true;
-        switch (press.key) {
-        case GameKey::Menu:
-        case GameKey::Back: menuCb(); break;
-        case GameKey::Shop: shopCb(); break;
-        case GameKey::Left: focusResult(0); break;
-        case GameKey::Right: focusResult(1); break;
-        case GameKey::Enter:
-        case GameKey::Roll:
-            if (resultFocus == 0) menuCb();
-            else if (resultFocus == 1) shopCb();
-            break;
-        default: break;
-        }
-        return true;
+bool BoardLayer::onKeyPressed(const KeyEvent& event) {
+    switch (event.key) {
+    case Key::TAB:
+    case Key::UP:
+    case Key::DOWN:
+    case Key::LEFT:
+    case Key::RIGHT: return (event.modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) == 0;
+    default: return false;
     }
-    if ((press.key == GameKey::Roll || press.key == GameKey::Enter) && !press.repeat) {
-        touchEnded();
-        return true;
-    }
-    return false;
-}
-
-void BoardLayer::focusResult(int index) {
-    resultFocus = index;
-    if (menuButton) showFocus(menuButton.get(), index == 0);
-    if (shopButton) showFocus(shopButton.get(), index == 1);
 }

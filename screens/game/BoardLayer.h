@@ -1,8 +1,8 @@
 #pragma once
 // The bottom layer of the game screen: it owns the rules engine (Game) of the game, draws the board
 // with every pin, the two side panels (player on turn and the previous one) and the coin counter,
-// hops the pins, runs the start panel's dismissal and the roll prompt, takes the click (or Space)
-// that rolls, saves the game after every turn start and move, restores a saved game, and ends the
+// hops the pins, runs the start panel's dismissal and the roll prompt, takes the click (or Space or
+// Enter) that rolls, saves the game after every turn start and move, restores a saved game, and ends the
 // game with the winner and the results panel.
 #include <functional>
 #include <map>
@@ -13,9 +13,9 @@
 #include "engine/core/Action.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
+#include "engine/core/ModalLayer.h"
 #include "foundation/EventManager.h"
 #include "rules/Game.h"
-#include "screens/game/GameKeys.h"
 #include "screens/game/GamePlayer.h"
 #include "screens/game/Pausable.h"
 
@@ -75,8 +75,14 @@ public:
     // The texts of the results panel's left column, top row first (for tests and shots).
     static std::string resultWord(unsigned int count, const char* singular, const char* plural);
 
-    // Space/Enter roll or dismiss; on the results panel ←/→, Enter, M, T and Esc.
-    bool handleKey(const GameKeyPress& press);
+    // The results panel (a modal panel, null before it shows; borrowed): ←/→ and Tab walk its two
+    // buttons, Enter presses one, M and T press them directly, Back is "Menú principal".
+    ModalLayer* getResultsLayer() const { return resultsLayer.get(); }
+    MenuItem* getMenuButton() const { return menuButton.get(); }
+    MenuItem* getShopButton() const { return shopButton.get(); }
+    // Space and Enter are bound to the roll (and to dismissing the start panel); the board has no
+    // buttons to walk, so Tab and the arrows stop here rather than reach the home button.
+    bool onKeyPressed(const KeyEvent& event) override;
 
     void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
     bool onTouchBegan(Touch*) override { return true; }
@@ -94,7 +100,6 @@ private:
     RefPtr<MenuItem> newLabel(const std::string& text, const Point& point, MenuItemLabel* number);
     RefPtr<MenuItemLabel> newLabel(unsigned int value, const Point& point);
     void addResults(Node* layer);
-    void focusResult(int index);
 
     std::unique_ptr<Game> game;
     RefPtr<Layer> startLayer;
@@ -121,7 +126,7 @@ private:
     unsigned int stolenCount = 0, wonCount = 0, answerCount = 0;
     bool winnerIsPlayerOne = false;
     RefPtr<Sprite> resultsPanel;
+    RefPtr<ModalLayer> resultsLayer;
     RefPtr<MenuItemSprite> menuButton, shopButton;
     bool leaving = false;
-    int resultFocus = -1;
 };

@@ -9,6 +9,7 @@
 #include "screens/game/BoardLayer.h"
 #include "screens/game/GameArt.h"
 #include "screens/game/Leaving.h"
+#include "screens/game/PanelFocus.h"
 
 namespace {
 constexpr int WINNER_Z = 3;
@@ -61,7 +62,12 @@ void BoardLayer::showWinner(const char* name, unsigned int stolen, unsigned int 
 }
 
 void BoardLayer::showResultsCb() {
-    RefPtr<Layer> layer = Layer::create();
+    RefPtr<ReadingOrderPanel> layer = ReadingOrderPanel::create();
+    layer->setBackHandler([this] {
+        menuCb();
+        return true;
+    });
+    resultsLayer = layer;
     addChild(layer, RESULTS_Z);
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("botones_packs.plist");
     resultsPanel = GameArt::centred("resumen_partida.png");
@@ -75,8 +81,13 @@ void BoardLayer::showResultsCb() {
                                         nullptr, [this](Node* s) { shopCb(s); });
     shopButton->setScale(Common::SPRITE_SCALE);
     shopButton->setPositionInPixels(Common::BOARD_SHOP_BUTTON_COORD);
+    // The game's focus look: the pressed picture with the outline round it.
+    for (MenuItem* b : {static_cast<MenuItem*>(menuButton.get()), static_cast<MenuItem*>(shopButton.get())})
+        b->setFocusOutlineAlways(true);
     RefPtr<Menu> buttons = Menu::create({menuButton, shopButton});
     buttons->setPosition(0, 0);
+    buttons->bindItemKey('m', menuButton.get());
+    buttons->bindItemKey('t', shopButton.get());
     layer->addChild(buttons, 1);
     addResults(layer.get());
     setTouchEnabled(true);

@@ -1,9 +1,35 @@
 #pragma once
 // The game's keyboard focus look: the button's pressed look with the engine's two-band outline round
 // it, so the focus shows on every background (the art's pressed pictures are close to the normal ones).
+// Buttons laid over a card of a picture (the answers, the category grid) frame that card instead of
+// their touch box, which is larger.
 #include "engine/core/MenuItem.h"
 
 inline void showFocus(MenuItem* item, bool on) {
     item->setFocusOutlineAlways(true);
     item->setFocused(on);
 }
+
+// A text button on a card of the picture: the outline frames the card, a box of `card` points
+// centred on the item's position in its parent, so the pressed look's zoom leaves it in place. The
+// item owns the label.
+class CardTextItem : public MenuItemLabel {
+public:
+    static RefPtr<CardTextItem> create(const RefPtr<Label>& label, const Size& card, Callback cb);
+    CardTextItem(const RefPtr<Label>& label, const Size& card, Callback cb);
+
+    // The card's box in the parent's space (points).
+    Rect cardBox() const;
+    void visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) override;
+
+private:
+    Size card_;
+};
+
+// A button that is a card of the picture itself (the category grid): no picture of its own, the
+// touch box is the card and the focus outline frames it. `box` is in the parent's space (points).
+class CardItem : public MenuItem {
+public:
+    static RefPtr<CardItem> create(const Rect& box, Callback cb);
+    CardItem(const Rect& box, Callback cb);
+};

@@ -1,6 +1,8 @@
 #pragma once
-// The keys the game screen answers, already translated from the keyboard: the program (or a test)
-// hands them to GameScene::handleKey, which gives each to the topmost open panel only.
+// The game screen's keys by what they do, for tools and tests that play the screen: keyEventFor gives
+// the keyboard's key for each, which then goes down the same path as a real key press.
+#include "engine/core/KeyEvent.h"
+
 enum class GameKey {
     Roll,    // Space: roll, dismiss the start panel, or press the focused button
     Enter,   // Return / keypad Enter
@@ -9,7 +11,7 @@ enum class GameKey {
     Left,
     Right,
     Digit,   // 1-9, with the value
-    Pause,   // P or F10
+    Pause,   // P (F10 too)
     Back,    // Esc
     Menu,    // M on the results panel
     Shop,    // T on the results panel
@@ -24,9 +26,27 @@ struct GameKeyPress {
     bool repeat = false; // auto-repeat of a held key: activation keys ignore it
 };
 
-// Tab and Shift+Tab walk a panel's buttons as its own forward and backward keys do.
-inline GameKeyPress tabAs(GameKeyPress press, GameKey forward, GameKey backward) {
-    if (press.key == GameKey::Next) press.key = forward;
-    else if (press.key == GameKey::Previous) press.key = backward;
-    return press;
+inline KeyEvent keyEventFor(const GameKeyPress& press) {
+    KeyEvent e;
+    e.repeat = press.repeat;
+    switch (press.key) {
+    case GameKey::Roll: e.key = Key::SPACE; break;
+    case GameKey::Enter: e.key = Key::ENTER; break;
+    case GameKey::Up: e.key = Key::UP; break;
+    case GameKey::Down: e.key = Key::DOWN; break;
+    case GameKey::Left: e.key = Key::LEFT; break;
+    case GameKey::Right: e.key = Key::RIGHT; break;
+    case GameKey::Digit: e.key = '0' + press.digit; break;
+    case GameKey::Pause: e.key = 'p'; break;
+    case GameKey::Back: e.key = Key::ESCAPE; break;
+    case GameKey::Menu: e.key = 'm'; break;
+    case GameKey::Shop: e.key = 't'; break;
+    case GameKey::Report: e.key = 'r'; break;
+    case GameKey::Next: e.key = Key::TAB; break;
+    case GameKey::Previous:
+        e.key = Key::TAB;
+        e.modifiers = KEYMOD_SHIFT;
+        break;
+    }
+    return e;
 }

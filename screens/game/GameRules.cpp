@@ -14,22 +14,6 @@ RefPtr<Layer> createPanel(std::function<void(Node*)> onClose) {
     return panel;
 }
 
-void key(Layer* panel, const GameKeyPress& press) {
-    auto* text = dynamic_cast<GenericText*>(panel);
-    if (!text) return;
-    switch (press.key) {
-    case GameKey::Up: text->handleKey(GenericText::PanelKey::Up); break;
-    case GameKey::Down: text->handleKey(GenericText::PanelKey::Down); break;
-    case GameKey::Enter:
-        if (!press.repeat) text->handleKey(GenericText::PanelKey::Enter);
-        break;
-    case GameKey::Back:
-        if (!press.repeat) text->handleKey(GenericText::PanelKey::Escape);
-        break;
-    default: break;
-    }
-}
-
 void close(Layer* panel) {
     if (auto* text = dynamic_cast<GenericText*>(panel)) text->close();
 }

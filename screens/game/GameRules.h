@@ -3,16 +3,14 @@
 #include <functional>
 
 #include "engine/core/Layer.h"
-#include "screens/game/GameKeys.h"
 
 class GenericText;
 
 namespace GameRules {
 
-// The panel, owned by the caller; onClose runs once when it closes (it removes itself).
+// The panel, owned by the caller; onClose runs once when it closes (it removes itself). It is a
+// modal panel with its own keys: arrows, PageUp/PageDown, Home/End scroll; Enter and Esc close.
 RefPtr<Layer> createPanel(std::function<void(Node*)> onClose);
-// Keys for an open rules panel: arrows, PageUp/PageDown are the text panel's; Enter and Esc close.
-void key(Layer* panel, const GameKeyPress& press);
 // Closes an open rules panel as Esc does.
 void close(Layer* panel);
 

@@ -75,9 +75,9 @@ bool GameScene::init() {
     addChild(boardLayer, 0);
     menuLayer = MenuLayer::create();
     menuLayer->addPauseNode(boardLayer.get());
+    // Screen-wide keys: P and F10 pause at any time; Back with no panel open asks to leave.
     menuLayer->setKeypadEnabled(true);
-    menuLayer->setBackHandler([this] { handleKey({GameKey::Back}); });
-    menuLayer->setKeyHandler([this](const KeyEvent& e) { return keyPressed(e); });
+    for (int key : {static_cast<int>('p'), Key::F1 + 9}) menuLayer->bindKey(key, [this] { menuLayer->homeButtonCb(); });
     addChild(menuLayer, 2);
     overlayLayer = Layer::create();
     boardLayer->setOverlayLayer(overlayLayer.get());
@@ -396,55 +396,9 @@ void GameScene::updatePlayerDice(const char* name, unsigned int number) {
 // --- keys and focus ----------------------------------------------------------------------------------
 
 void GameScene::handleKey(const GameKeyPress& press) {
-    if (menuLayer->isPaused()) {
-        menuLayer->handleKey(press);
-        return;
-    }
-    if (boardLayer->hasResultsPanel()) {
-        boardLayer->handleKey(press);
-        return;
-    }
-    if (press.key == GameKey::Pause) {
-        if (!press.repeat) menuLayer->homeButtonCb();
-        return;
-    }
-    if (press.key == GameKey::Back) {
-        if (!press.repeat) menuLayer->backKey();
-        return;
-    }
-    if (quizLayer && quizLayer->isVisible()) {
-        quizLayer->handleKey(press);
-        return;
-    }
-    boardLayer->handleKey(press);
-}
-
-bool GameScene::keyPressed(const KeyEvent& event) {
-    if ((event.modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0) return false;
-    GameKeyPress press{GameKey::Roll, 0, event.repeat};
-    switch (event.key) {
-    case Key::TAB: press.key = (event.modifiers & KEYMOD_SHIFT) ? GameKey::Previous : GameKey::Next; break;
-    case Key::SPACE: press.key = GameKey::Roll; break;
-    case Key::ENTER: press.key = GameKey::Enter; break;
-    case Key::UP: press.key = GameKey::Up; break;
-    case Key::DOWN: press.key = GameKey::Down; break;
-    case Key::LEFT: press.key = GameKey::Left; break;
-    case Key::RIGHT: press.key = GameKey::Right; break;
-    case 'p':
-    case Key::F1 + 9: press.key = GameKey::Pause; break;
-    case 'm': press.key = GameKey::Menu; break;
-    case 't': press.key = GameKey::Shop; break;
-    case 'r': press.key = GameKey::Report; break;
-    default:
-        if (event.key >= '1' && event.key <= '9') {
-            press.key = GameKey::Digit;
-            press.digit = event.key - '0';
-            break;
-        }
-        return false;
-    }
-    handleKey(press);
-    return true;
+    const KeyEvent event = keyEventFor(press);
+    Director::getInstance()->keyDown(event);
+    if (!event.repeat) Director::getInstance()->keyUp(event);
 }
 
 void GameScene::onEnter() {

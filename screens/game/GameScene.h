@@ -33,10 +33,9 @@ public:
     void addDiceAnimation(unsigned int number);
     void updatePlayerDice(const char* name, unsigned int number);
 
-    // A key from the program or a test: it goes to the topmost open panel only.
+    // A key from a tool or a test, pressed (and let go) down the keyboard's own path: the panels
+    // take their keys themselves, the topmost open one only.
     void handleKey(const GameKeyPress& press);
-    // The engine's key, translated (Space, Enter, arrows, digits, P, F10, M, T); false for others.
-    bool keyPressed(const KeyEvent& event);
     // The window lost the keyboard focus: the game pauses so that no clock runs unseen.
     void focusLost();
     void onFocusLost() override { focusLost(); }

@@ -12,9 +12,9 @@
 #include "screens/game/GameArt.h"
 #include "screens/game/GameRules.h"
 #include "screens/game/Leaving.h"
+#include "screens/game/PanelFocus.h"
 #include "screens/game/Pausable.h"
 #include "screens/game/SoundLayer.h"
-#include "screens/game/FocusLook.h"
 
 namespace {
 // Height of the warning picture's space above its buttons, in design units: the text is made to fit it.
@@ -31,6 +31,7 @@ RefPtr<MenuItemSprite> button(const char* normal, const char* pressed, const Poi
         MenuItemSprite::create(GameArt::frame(normal), GameArt::frame(pressed), nullptr, std::move(cb));
     item->setScale(Common::SPRITE_SCALE);
     item->setPositionInPixels(at);
+    item->setFocusOutlineAlways(true); // the game's focus look: pressed picture and outline
     return item;
 }
 } // namespace
@@ -76,7 +77,19 @@ void MenuLayer::homeButtonCb(Node*) {
     gamePaused = true;
     homeItem->setNormalImage(GameArt::frame("boton_home_presionado.png"));
     if (pausePanel) pausePanel->removeFromParent();
-    pausePanel = Layer::create();
+    pausePanel = ReadingOrderPanel::create();
+    // Back: the leave confirmation from the menu, "quedarse" on the confirmation; where there is no
+    // game to keep (leaving at once), it only closes the menu.
+    pausePanel->setBackHandler([this] {
+        if (leaveAtOnce) homeButtonCancelCb();
+        else backKey();
+        return true;
+    });
+    // P and F10 close the menu as "Volver al juego" does (not the confirmation).
+    for (int key : {static_cast<int>('p'), Key::F1 + 9})
+        pausePanel->bindKey(key, [this] {
+            if (panel == Panel::Pause) homeButtonCancelCb();
+        });
     pausePanel->addChild(GameArt::centred("opciones.png"), 0);
     pauseMenu = Menu::create({
         button("ir_al_menu_principal.png", "ir_al_menu_principal_2.png", Common::BOARD_GOHOME_BUTTON_COORD,
@@ -95,7 +108,6 @@ void MenuLayer::homeButtonCb(Node*) {
     if (keyboardDelegate) keyboardDelegate->detachWithIME();
     addChild(pausePanel, 1);
     panel = Panel::Pause;
-    focused = -1;
 }
 
 void MenuLayer::homeButton2Cb(Node*) {
@@ -124,7 +136,6 @@ void MenuLayer::homeButton2Cb(Node*) {
     text->setPositionInPixels(Common::GOHOME_LABEL_COORD);
     pausePanel->addChild(text, 1);
     panel = Panel::Leave;
-    focused = -1;
 }
 
 void MenuLayer::homeButtonCancelCb(Node*) {
@@ -203,60 +214,4 @@ void MenuLayer::backKey() {
         if (auto* sounds = dynamic_cast<SoundLayer*>(soundPanel.get())) sounds->backCb(nullptr);
         break;
     }
-}
-
-namespace {
-// The panel's buttons in reading order: top to bottom, then left to right.
-std::vector<MenuItem*> readingOrder(Menu* menu) {
-    std::vector<MenuItem*> items = menu->items();
-    std::stable_sort(items.begin(), items.end(), [](MenuItem* a, MenuItem* b) {
-        const Point pa = a->getPositionInPixels(), pb = b->getPositionInPixels();
-        if (pa.y != pb.y) return pa.y > pb.y;
-        return pa.x < pb.x;
-    });
-    return items;
-}
-} // namespace
-
-void MenuLayer::focus(int index) {
-    if (!pauseMenu) return;
-    std::vector<MenuItem*> items = readingOrder(pauseMenu.get());
-    for (size_t i = 0; i < items.size(); ++i) {
-        showFocus(items[i], static_cast<int>(i) == index);
-    }
-    focused = index;
-}
-
-bool MenuLayer::handleKey(const GameKeyPress& key) {
-    const GameKeyPress press =
-        panel == Panel::Pause ? tabAs(key, GameKey::Down, GameKey::Up) : tabAs(key, GameKey::Right, GameKey::Left);
-    if (press.key == GameKey::Back) {
-        if (!press.repeat) backKey();
-        return true;
-    }
-    if (panel == Panel::Sounds) {
-        if (auto* sounds = dynamic_cast<SoundLayer*>(soundPanel.get())) sounds->handleKey(press);
-        return true;
-    }
-    if (panel == Panel::Rules) {
-        if (rulesPanel) GameRules::key(rulesPanel.get(), press);
-        return true;
-    }
-    if (!pauseMenu) return true;
-    if (press.key == GameKey::Pause && panel == Panel::Pause) {
-        if (!press.repeat) homeButtonCancelCb();
-        return true;
-    }
-    const int count = static_cast<int>(pauseMenu->items().size());
-    const bool forward = panel == Panel::Pause ? press.key == GameKey::Down : press.key == GameKey::Right;
-    const bool backward = panel == Panel::Pause ? press.key == GameKey::Up : press.key == GameKey::Left;
-    if (forward) focus(focused < 0 ? 0 : (focused + 1) % count);
-    else if (backward) focus(focused < 0 ? count - 1 : (focused + count - 1) % count);
-    else if ((press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat && focused >= 0) {
-        MenuItem* item = readingOrder(pauseMenu.get())[static_cast<size_t>(focused)];
-        showFocus(item, false);
-        focused = -1;
-        item->activate();
-    }
-    return true;
 }

@@ -2,12 +2,14 @@
 // The top layer of the game screen: the home button, and the pause menu it opens (leave after a
 // confirmation, continue, sounds, rules). While the menu is open every registered pause node is out
 // of the running scene: its actions (the quiz clock, the computer's staged moves) and touches stop.
+// The pause menu, the leave confirmation and the sound panel are modal panels with their own keys
+// (the rules panel is one too): the keys and Back reach the topmost only.
 #include <functional>
 #include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
-#include "screens/game/GameKeys.h"
+#include "engine/core/ModalLayer.h"
 
 class TextField;
 
@@ -37,40 +39,33 @@ public:
     // "Ir al menú principal" leaves at once, without the confirmation that the game stays saved (a
     // screen before any game exists, such as the player setup).
     void setLeaveAtOnce(bool atOnce) { leaveAtOnce = atOnce; }
-    // What the Back key does on this screen (the scene routes it to the topmost panel).
+    // What the Back key does on this screen while no panel of it is open (the open panels take
+    // Back first); without a handler it is backKey().
     void setBackHandler(std::function<void()> fn) { backHandler = std::move(fn); }
     void onKeyBack() override;
-    // Every other key of the screen (the scene translates and routes it); true when it was used.
-    void setKeyHandler(std::function<bool(const KeyEvent&)> fn) { keyHandler = std::move(fn); }
-    bool onKeyPressed(const KeyEvent& event) override { return keyHandler && keyHandler(event); }
     // The Back key for the pause menu itself: pause first if needed, then the leave confirmation;
     // on the confirmation it means stay; in the sound panel or the rules it closes them.
     void backKey();
-    // Keys while the pause panel is open (always used then).
-    bool handleKey(const GameKeyPress& press);
 
     enum class Panel { None, Pause, Leave, Rules, Sounds };
     Panel openPanel() const { return panel; }
     bool isPaused() const { return panel != Panel::None; }
-    Layer* getPausePanel() const { return pausePanel.get(); }
+    ModalLayer* getPausePanel() const { return pausePanel.get(); }
     Menu* getPauseMenu() const { return pauseMenu.get(); }
 
 private:
     void setPaused(bool paused);
-    void focus(int index);
 
     RefPtr<MenuItemSprite> homeItem;
     RefPtr<Menu> homeMenu;
-    RefPtr<Layer> pausePanel;
+    RefPtr<ModalLayer> pausePanel;
     RefPtr<Menu> pauseMenu;
     RefPtr<Layer> rulesPanel;
     RefPtr<Layer> soundPanel;
     std::vector<RefPtr<Node>> pauseNodes;
     TextField* keyboardDelegate = nullptr;
     std::function<void()> backHandler;
-    std::function<bool(const KeyEvent&)> keyHandler;
     Panel panel = Panel::None;
-    int focused = -1;
     bool leaving = false;
     bool leaveAtOnce = false;
 };

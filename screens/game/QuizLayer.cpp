@@ -4,6 +4,7 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/KeyboardFocus.h"
 #include "engine/core/SpriteFrameCache.h"
 #include "engine/core/Touch.h"
 #include "foundation/GameSetup.h"
@@ -20,6 +21,9 @@ constexpr int CLOCK_TICKS = 30;
 constexpr float MIN_TEXT_SIZE = 6;
 // Height of the white card of the question pictures, in design units.
 constexpr float QUESTION_CARD_HEIGHT = 136;
+// An answer's card in the question pictures, in design units (its touch box is taller).
+constexpr float ANSWER_CARD_WIDTH = 780;
+constexpr float ANSWER_CARD_HEIGHT = 76;
 const Color4B NPC_PLATE_COLOR{255, 250, 240, 255};
 // Star rows: lower row colours 0, 4, 2, upper row 5, 3, 1; arrows move over this 3 x 2 grid.
 constexpr int STAR_GRID[2][3] = {{5, 3, 1}, {0, 4, 2}};
@@ -110,10 +114,12 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
                                                Common::ANSWER_SIZE, TextAlignment::Center,
                                                VerticalTextAlignment::Center);
             QuizText::fitWithoutCutting(text.get(), MIN_TEXT_SIZE);
-            RefPtr<MenuItemLabel> item = MenuItemLabel::create(text, [this, i](Node*) { answerCb(i); });
+            const Size card(ANSWER_CARD_WIDTH * Common::SPRITE_SCALE / c, ANSWER_CARD_HEIGHT * Common::SPRITE_SCALE / c);
+            RefPtr<CardTextItem> item = CardTextItem::create(text, card, [this, i](Node*) { answerCb(i); });
             item->setColor(Common::ANSWER_COLOR);
             item->setPositionInPixels(Common::ANSWER_COORDS[i]);
             answersMenu->addChild(item);
+            answersMenu->bindItemKey('1' + static_cast<int>(i), item.get());
         }
         addChild(answersMenu, 1);
     }
@@ -143,8 +149,11 @@ void QuizLayer::answerCb(unsigned int index) {
 void QuizLayer::notifyAnswer(unsigned int index) {
     answered = true;
     chosenAnswer = index;
-    // No second answer until the feedback is over: the buttons stay off through it.
-    if (answersMenu) answersMenu->setEnabled(false);
+    // No second answer until the feedback is over: the buttons stay off through it, unfocused.
+    if (answersMenu) {
+        answersMenu->setEnabled(false);
+        answersMenu->dropFocus();
+    }
     std::map<std::string, const void*> payload = {{"index", &index}};
     EventManager::getInstance()->notify(Common::EVENT_ANSWER_GIVEN, payload);
 }
@@ -252,26 +261,33 @@ void QuizLayer::addMarkNPC(const std::string& text, unsigned int index, bool rig
 
 void QuizLayer::showSelection() {
     addChild(GameArt::centred("elige_categoria.png"), 0);
+    // The picture's six cards are the buttons, in reading order; the focus outline frames a card.
+    const float c = Director::getInstance()->getContentScaleFactor();
+    categoryMenu = Menu::create();
+    categoryMenu->setPosition(0, 0);
+    for (const auto& row : STAR_GRID)
+        for (int colour : row) {
+            const Rect& r = Common::QUESTION_ANY_RECTS[colour];
+            RefPtr<CardItem> item = CardItem::create(Rect(r.origin.x / c, r.origin.y / c, r.size.width / c, r.size.height / c),
+                                                     [this, colour](Node*) { chooseCategory(colour); });
+            item->setTag(colour);
+            categoryItems[colour] = item;
+            categoryMenu->addChild(item);
+            categoryMenu->bindItemKey('1' + colour, item.get());
+        }
+    addChild(categoryMenu, 1, TAG_CATEGORIES);
     setTouchEnabled(true);
     selectingCategory = true;
-    focus = -1;
-}
-
-void QuizLayer::onTouchEnded(Touch* touch) {
-    if (!selectingCategory || gamePaused) return;
-    const Point p = touch->getLocationInPixels();
-    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
-        if (Common::QUESTION_ANY_RECTS[c].containsPoint(p)) {
-            chooseCategory(c);
-            return;
-        }
-    }
 }
 
 void QuizLayer::chooseCategory(int c) {
     if (!selectingCategory || gamePaused || !Common::isCategory(c)) return;
     selectingCategory = false;
     setTouchEnabled(false);
+    if (categoryMenu) {
+        categoryMenu->setEnabled(false);
+        categoryMenu->dropFocus();
+    }
     Common::Color color = static_cast<Common::Color>(c);
     std::map<std::string, const void*> payload = {{"color", &color}};
     EventManager::getInstance()->notify(Common::EVENT_CATEGORY_CHOSEN, payload);
@@ -318,6 +334,7 @@ void QuizLayer::buildStars(unsigned int colors, bool live) {
         item->setScale(Common::SPRITE_SCALE);
         item->setPositionInPixels(Common::STARS_SELECT_COORD[c]);
         item->setTag(c);
+        item->setFocusOutlineAlways(true); // the glow is close to the star: the outline shows the focus
         if (!(colors & (1u << c))) {
             item->setOpacity(90);
             item->setEnabled(false);
@@ -325,6 +342,8 @@ void QuizLayer::buildStars(unsigned int colors, bool live) {
         starItems[c] = item;
         const bool lower = c == 0 || c == 4 || c == 2;
         rows[lower ? 0 : 1]->addChild(item);
+        // A computer's (or a replayed) panel binds no keys: only the human on turn chooses.
+        if (live) rows[lower ? 0 : 1]->bindItemKey('1' + c, item.get());
     }
     for (int r = 0; r < 2; ++r) {
         rows[r]->setPosition(0, 0);
@@ -346,7 +365,6 @@ void QuizLayer::showSelectPrize(bool npc, unsigned int colors) {
     buildStars(colors, true);
     choosingLapStar = true;
     setTouchEnabled(true);
-    focus = -1;
 }
 
 void QuizLayer::showStealPrize(bool npc, unsigned int colors, unsigned int missingColors) {
@@ -361,7 +379,6 @@ void QuizLayer::showStealPrize(bool npc, unsigned int colors, unsigned int missi
     }
     choosingRobbery = true;
     setTouchEnabled(true);
-    focus = -1;
 }
 
 bool QuizLayer::starOffered(int c) const {
@@ -412,25 +429,47 @@ void QuizLayer::pausedLook(bool paused) {
     for (auto& star : starItems)
         if (star) star->setColor(c);
     // The focus stays where it was but shows only on the panel on top.
-    const int kept = focus;
-    setFocus(paused ? -1 : kept);
-    focus = kept;
+    if (paused) {
+        focusUnderPause = focusedItem();
+        if (focusUnderPause) focusUnderPause->setFocused(false);
+    } else if (focusUnderPause) {
+        auto* row = dynamic_cast<Menu*>(focusUnderPause->getParent());
+        if (row && row->hasFocus() && row->getFocusedItem() == focusUnderPause.get()) focusUnderPause->setFocused(true);
+        focusUnderPause = nullptr;
+    }
 }
 
-void QuizLayer::setFocus(int index) {
-    if (answersMenu) {
-        std::vector<MenuItem*> items = answersMenu->items();
-        for (size_t i = 0; i < items.size(); ++i) {
-            showFocus(items[i], static_cast<int>(i) == index);
-        }
+MenuItem* QuizLayer::focusedItem() const {
+    for (Menu* row : {answersMenu.get(), categoryMenu.get(), dynamic_cast<Menu*>(getChildByTag(TAG_STARS_LOW)),
+                      dynamic_cast<Menu*>(getChildByTag(TAG_STARS_HIGH))})
+        if (row && row->hasFocus()) return row->getFocusedItem();
+    return nullptr;
+}
+
+int QuizLayer::getFocus() const {
+    MenuItem* item = focusedItem();
+    if (!item) return -1;
+    if (answersMenu && item->getParent() == answersMenu.get()) {
+        const std::vector<MenuItem*> items = answersMenu->items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == item) return static_cast<int>(i);
+        return -1;
     }
-    if (choosingLapStar || choosingRobbery) {
-        for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
-            if (!starItems[c]) continue;
-            showFocus(starItems[c].get(), c == index);
-        }
+    return item->getTag();
+}
+
+// Answer index, or star or category colour, through the engine's focus (its look and its Enter).
+void QuizLayer::focusOn(int index) {
+    MenuItem* item = nullptr;
+    if (answersMenu && answersMenu->isEnabled() && !answered) {
+        const std::vector<MenuItem*> items = answersMenu->items();
+        if (index >= 0 && index < static_cast<int>(items.size())) item = items[static_cast<size_t>(index)];
+    } else if (selectingCategory && Common::isCategory(index)) {
+        item = categoryItems[index].get();
+    } else if ((choosingLapStar || choosingRobbery) && starOffered(index)) {
+        item = starItems[index].get();
     }
-    focus = index;
+    if (item) KeyboardFocus::focus(item);
 }
 
 void QuizLayer::addReportButton(bool timeout) {
@@ -438,95 +477,108 @@ void QuizLayer::addReportButton(bool timeout) {
     addChild(reportButton, 5);
 }
 
-bool QuizLayer::handleKey(const GameKeyPress& key) {
-    if (gamePaused) return false;
-    if (key.key == GameKey::Report) {
-        if (reportButton && !key.repeat) reportButton->report();
-        return true;
-    }
-    // Tab walks the answers top to bottom and the grids in reading order (as → does on the stars).
-    const bool grid = selectingCategory || choosingLapStar || choosingRobbery;
-    const GameKeyPress press =
-        tabAs(key, grid ? GameKey::Right : GameKey::Down, grid ? GameKey::Left : GameKey::Up);
-    const bool activate = (press.key == GameKey::Enter || press.key == GameKey::Roll) && !press.repeat;
+namespace {
+enum class Step { None, Forward, Back, Left, Right, Up, Down, Press };
 
-    if (answersMenu && answersMenu->isEnabled() && !answered) {
-        const int count = static_cast<int>(answersMenu->items().size());
-        if (press.key == GameKey::Digit && !press.repeat) {
-            if (press.digit >= 1 && press.digit <= count) answerCb(static_cast<unsigned int>(press.digit - 1));
-            return true;
-        }
-        if (press.key == GameKey::Down) setFocus(focus < 0 ? 0 : (focus + 1) % count);
-        else if (press.key == GameKey::Up) setFocus(focus < 0 ? count - 1 : (focus + count - 1) % count);
-        else if (activate && focus >= 0) {
-            const int chosen = focus;
-            setFocus(-1);
-            answerCb(static_cast<unsigned int>(chosen));
-        }
-        return true;
+Step stepOf(const KeyEvent& e) {
+    switch (e.key) {
+    case Key::TAB: return e.has(KEYMOD_SHIFT) ? Step::Back : Step::Forward;
+    case Key::LEFT: return Step::Left;
+    case Key::RIGHT: return Step::Right;
+    case Key::UP: return Step::Up;
+    case Key::DOWN: return Step::Down;
+    case Key::ENTER:
+    case Key::SPACE: return e.repeat ? Step::None : Step::Press; // held: pressed once
+    default: return Step::None;
     }
+}
 
-    if (selectingCategory) {
-        if (press.key == GameKey::Digit && !press.repeat) {
-            if (press.digit >= 1 && press.digit <= Common::CATEGORY_COUNT) chooseCategory(press.digit - 1);
-            return true;
-        }
-        // The category picture has the same 3 x 2 grid as the star panels.
-        int row = 1, col = 0;
-        for (int r = 0; r < 2; ++r)
-            for (int k = 0; k < 3; ++k)
-                if (STAR_GRID[r][k] == focus) row = r, col = k;
-        if (key.key == GameKey::Next || key.key == GameKey::Previous) {
-            // Reading order over both rows.
-            const int at = (focus < 0 ? (key.key == GameKey::Next ? 5 : 0) : row * 3 + col) +
-                           (key.key == GameKey::Next ? 1 : 5);
-            row = at % 6 / 3;
-            col = at % 3;
-            focus = STAR_GRID[row][col];
-            return true;
-        }
-        if (press.key == GameKey::Left) col = (col + 2) % 3;
-        else if (press.key == GameKey::Right) col = (col + 1) % 3;
-        else if (press.key == GameKey::Up || press.key == GameKey::Down) row = 1 - row;
-        else if (activate && focus >= 0) {
-            chooseCategory(focus);
-            return true;
-        } else return true;
-        focus = focus < 0 ? STAR_GRID[1][0] : STAR_GRID[row][col];
-        return true;
-    }
+bool isPanelKey(const KeyEvent& e) {
+    return stepOf(e) != Step::None || e.key == Key::ENTER || e.key == Key::SPACE || (e.key >= '0' && e.key <= '9');
+}
+} // namespace
 
-    if (choosingLapStar || choosingRobbery) {
-        if (press.key == GameKey::Digit && !press.repeat) {
-            const int c = press.digit - 1;
-            if (starOffered(c)) starSelectCb(starItems[c].get());
-            return true;
-        }
-        if (activate && starOffered(focus)) {
-            starSelectCb(starItems[focus].get());
-            return true;
-        }
-        if (press.key == GameKey::Left || press.key == GameKey::Right || press.key == GameKey::Up ||
-            press.key == GameKey::Down) {
-            // Walk the grid in reading order, skipping stars that are not offered.
-            int order[6], n = 0;
-            for (auto& r : STAR_GRID)
-                for (int c : r) order[n++] = c;
-            int at = 0;
-            for (int i = 0; i < 6; ++i)
-                if (order[i] == focus) at = i;
-            const int stepBy = (press.key == GameKey::Left) ? 5 : (press.key == GameKey::Right) ? 1 : 3;
-            for (int tries = 0; tries < 6; ++tries) {
-                at = focus < 0 && tries == 0 ? 0 : (at + stepBy) % 6;
-                if (starOffered(order[at])) {
-                    setFocus(order[at]);
-                    break;
-                }
-                if (focus < 0 && tries == 0) continue;
-            }
+bool QuizLayer::walkAnswers(const KeyEvent& event) {
+    const int count = static_cast<int>(answersMenu->items().size());
+    const int at = getFocus();
+    switch (stepOf(event)) {
+    case Step::Forward:
+    case Step::Down: focusOn(at < 0 ? 0 : (at + 1) % count); break;
+    case Step::Back:
+    case Step::Up: focusOn(at < 0 ? count - 1 : (at + count - 1) % count); break;
+    case Step::Press:
+        if (at >= 0) answersMenu->activateItem(answersMenu->items()[static_cast<size_t>(at)]);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+bool QuizLayer::walkCategories(const KeyEvent& event) {
+    // The category picture has the same 3 x 2 grid as the star panels.
+    const int focus = getFocus();
+    int row = 1, col = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            if (STAR_GRID[r][k] == focus) row = r, col = k;
+    const Step step = stepOf(event);
+    switch (step) {
+    case Step::Forward:
+    case Step::Back: {
+        // Reading order over both rows.
+        const bool next = step == Step::Forward;
+        const int at = (focus < 0 ? (next ? 5 : 0) : row * 3 + col) + (next ? 1 : 5);
+        focusOn(STAR_GRID[at % 6 / 3][at % 3]);
+        return true;
+    }
+    case Step::Press:
+        if (focus >= 0) categoryMenu->activateItem(categoryItems[focus].get());
+        return true;
+    case Step::Left: col = (col + 2) % 3; break;
+    case Step::Right: col = (col + 1) % 3; break;
+    case Step::Up:
+    case Step::Down: row = 1 - row; break;
+    default: return true;
+    }
+    focusOn(focus < 0 ? STAR_GRID[1][0] : STAR_GRID[row][col]);
+    return true;
+}
+
+bool QuizLayer::walkStars(const KeyEvent& event) {
+    const int focus = getFocus();
+    const Step step = stepOf(event);
+    if (step == Step::Press) {
+        if (starOffered(focus)) {
+            auto* row = dynamic_cast<Menu*>(starItems[focus]->getParent());
+            if (row) row->activateItem(starItems[focus].get());
         }
         return true;
     }
+    if (step == Step::None) return true;
+    // Walk the grid in reading order, skipping stars that are not offered (Tab as → and ←).
+    int order[6], n = 0;
+    for (auto& r : STAR_GRID)
+        for (int c : r) order[n++] = c;
+    int at = 0;
+    for (int i = 0; i < 6; ++i)
+        if (order[i] == focus) at = i;
+    const int stepBy = (step == Step::Left || step == Step::Back) ? 5 : (step == Step::Right || step == Step::Forward) ? 1 : 3;
+    for (int tries = 0; tries < 6; ++tries) {
+        at = focus < 0 && tries == 0 ? 0 : (at + stepBy) % 6;
+        if (starOffered(order[at])) {
+            focusOn(order[at]);
+            break;
+        }
+    }
+    return true;
+}
+
+bool QuizLayer::onKeyPressed(const KeyEvent& event) {
+    if ((event.modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0) return false;
+    if (gamePaused || !isPanelKey(event)) return false;
+    if (answersMenu && answersMenu->isEnabled() && !answered) return walkAnswers(event);
+    if (selectingCategory) return walkCategories(event);
+    if (choosingLapStar || choosingRobbery) return walkStars(event);
     // A feedback or star picture: the panel is up but takes no keys (they must not reach the board).
     return true;
 }

@@ -3,7 +3,9 @@
 // with its 30-second clock, the category panel, a lap-star or robbery panel, or a star won. It turns
 // clicks and keys into the engine's requests, beats the one-second clock, stages the computer's
 // answer and choices, and shows the outcome before telling the engine to go on. The game scene owns
-// one at a time and detaches it before it removes it.
+// one at a time and detaches it before it removes it. Its keys are its own: the answers, the stars
+// and the category cards are button rows with the engine's focus, 1/2/3 and 1–6 are bound to their
+// buttons, and the panel walks its own grid; while it is up no key reaches the board.
 #include <string>
 
 #include "engine/core/Layer.h"
@@ -11,7 +13,6 @@
 #include "engine/core/ProgressBar.h"
 #include "foundation/EventManager.h"
 #include "questions/QuizManager.h"
-#include "screens/game/GameKeys.h"
 #include "screens/game/Pausable.h"
 #include "screens/game/QuestionSpeaker.h"
 #include "screens/game/ReportButton.h"
@@ -23,6 +24,7 @@ public:
     static constexpr int TAG_STARS_LOW = 2;
     static constexpr int TAG_STARS_HIGH = 3;
     static constexpr int TAG_CLOCK = 100;
+    static constexpr int TAG_CATEGORIES = 4;
     // The computer answers after this many ticks.
     static constexpr int NPC_ANSWER_TICK = 4;
 
@@ -49,12 +51,13 @@ public:
     void selectPrizeCb(Common::Color color);
     void stealPrizeCb(Common::Color color);
 
-    // Keys of this panel; true when the key was used.
-    bool handleKey(const GameKeyPress& press);
+    // The panel's walks: ↑/↓ and Tab over the answers (wrapping), the arrows and Tab over the 3 x 2
+    // grid of the stars (offered ones only) and of the categories; Enter or Space press the focused
+    // button. It takes every other key of a click too, so none reaches the board under it.
+    bool onKeyPressed(const KeyEvent& event) override;
 
     void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
     bool onTouchBegan(Touch* touch) override { return true; }
-    void onTouchEnded(Touch* touch) override;
     void pausedLook(bool paused) override;
 
     // State, for the scene and the tests.
@@ -62,9 +65,15 @@ public:
     bool isChoosingRobbery() const { return choosingRobbery; }
     bool isSelectingCategory() const { return selectingCategory; }
     Menu* getAnswersMenu() const { return answersMenu.get(); }
+    Menu* getCategoryMenu() const { return categoryMenu.get(); }
     MenuItem* getStarItem(Common::Color c) const { return Common::isCategory(c) ? starItems[c].get() : nullptr; }
+    MenuItem* getCategoryItem(Common::Color c) const {
+        return Common::isCategory(c) ? categoryItems[c].get() : nullptr;
+    }
     const QuizManager::QuizQuestion* getQuestion() const { return question; }
-    int getFocus() const { return focus; }
+    // The keyboard's place: the focused answer's index, or the focused star's or category's colour;
+    // -1 when nothing is focused.
+    int getFocus() const;
     ReportButton* getReportButton() const { return reportButton.get(); }
     QuestionSpeaker* getSpeaker() const { return speaker.get(); }
 
@@ -80,7 +89,11 @@ private:
     void addMarkNPC(const std::string& text, unsigned int index, bool right);
     void buildStars(unsigned int colors, bool live);
     void chooseCategory(int color);
-    void setFocus(int index);
+    void focusOn(int index);
+    MenuItem* focusedItem() const;
+    bool walkAnswers(const KeyEvent& event);
+    bool walkCategories(const KeyEvent& event);
+    bool walkStars(const KeyEvent& event);
     bool starOffered(int color) const;
 
     const QuizManager::QuizQuestion* question = nullptr;
@@ -98,11 +111,13 @@ private:
     RefPtr<ReportButton> reportButton; // under the player's feedback: "¿Pregunta errónea?"
     RefPtr<Sprite> starPanel;
     RefPtr<MenuItem> starItems[Common::CATEGORY_COUNT];
+    RefPtr<Menu> categoryMenu;
+    RefPtr<MenuItem> categoryItems[Common::CATEGORY_COUNT];
+    RefPtr<MenuItem> focusUnderPause; // the focused button while the pause menu hides its look
     unsigned int offeredStars = 0;
     bool selectingCategory = false;
     bool choosingLapStar = false;
     bool choosingRobbery = false;
     bool answered = false; // an answer was posted: a second one in the same frame is dropped
     bool registered = false;
-    int focus = -1;        // keyboard focus: answer index, or category/star colour
 };

@@ -27,6 +27,7 @@ ReportButton::ReportButton(const QuizManager::QuizQuestion* question, int chosen
     const float step = Common::ANSWER_COORDS[1].y - Common::ANSWER_COORDS[2].y;
     item_->setPositionInPixels(Point(low.x, low.y - 0.6f * step));
     addChild(item_);
+    bindKey('r', [this] { report(); }); // R as the click, while the button is on screen
 }
 
 const std::string& ReportButton::shownText() const { return item_->getLabel()->getString(); }

@@ -40,7 +40,10 @@ SoundLayer::SoundLayer() {
     // "Leer las preguntas en voz alta", between the effects switch and Volver (the same choice as
     // in the options' accessibility panel).
     voiceItem = MenuItemLabel::create(Label::create("", GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE * 0.6f),
-                                      [this](Node*) { voiceCb(); });
+                                      [this](Node* sender) {
+                                          if (sender) row = ROW_VOICE;
+                                          voiceCb();
+                                      });
     voiceItem->setColor(Color3B{74, 46, 28});
     voiceItem->setPositionInPixels({Common::SOUNDS_FX_BUTTON_COORD.x,
                                     (Common::SOUNDS_FX_BUTTON_COORD.y + Common::SOUNDS_BACK_BUTTON_COORD.y) / 2});
@@ -63,9 +66,15 @@ SoundLayer::SoundLayer() {
                                    Common::SOUNDS_THUMB_BUTTON_COORD.y});
     addChild(volumeThumb, 2);
 
-    setTouchMode(Menu::TOUCH_PRIORITY, true);
-    setTouchEnabled(true);
-    setKeypadEnabled(true);
+    setBackHandler([this] {
+        backCb(nullptr);
+        return true;
+    });
+    bindKey('v', [this] {
+        row = ROW_VOICE;
+        voiceCb();
+        showRow();
+    });
 }
 
 void SoundLayer::setVoiceText() {
@@ -86,6 +95,7 @@ void SoundLayer::voiceCb() {
         if (!AccessOptions::speakQuestions()) reader->stop();
     }
     setVoiceText();
+    if (rowShown) showRow();
 }
 
 SoundLayer::~SoundLayer() {
@@ -114,6 +124,7 @@ void SoundLayer::buildStyles() {
                                                  Director::getInstance()->getContentScaleFactor());
     styleMenu->setPositionInPixels(Common::SOUNDS_MUSIC_BUTTON_COORD);
     addChild(styleMenu, 1);
+    if (rowShown) showRow();
 }
 
 void SoundLayer::musicCb(Node* sender) {
@@ -122,14 +133,14 @@ void SoundLayer::musicCb(Node* sender) {
         if (styleItems[i].get() == sender) k = i;
     if (k < 0) return;
     AudioManager::getInstance()->setMusicStyle(static_cast<Common::MusicStyle>(k));
-    buildStyles();
     // A click moves the keyboard's place to what it pressed.
-    row = 0;
+    row = ROW_STYLES;
     styleFocus = k;
+    buildStyles();
 }
 
 void SoundLayer::speakerCb(Node* sender) {
-    if (sender) row = 1; // clicked: the keys go on from the effects row
+    if (sender) row = ROW_EFFECTS; // clicked: the keys go on from the effects row
     AudioManager* audio = AudioManager::getInstance();
     audio->effectsOn(!audio->effectsOn());
     setFxImages();
@@ -138,6 +149,7 @@ void SoundLayer::speakerCb(Node* sender) {
 void SoundLayer::backCb(Node*) {
     if (closed) return;
     closed = true;
+    if (keyVolume) onKeyReleased(KeyEvent{});
     RefPtr<SoundLayer> keep(this);
     if (back_) back_(this);
     removeFromParent();
@@ -159,49 +171,83 @@ void SoundLayer::setVolumeAt(float x, bool store) {
 
 bool SoundLayer::onTouchBegan(Touch* touch) {
     grabbed = nearThumb(touch->getLocationInPixels());
-    return grabbed;
+    if (grabbed) return true;
+    return ModalLayer::onTouchBegan(touch);
 }
 
 void SoundLayer::onTouchMoved(Touch* touch) {
     if (grabbed) setVolumeAt(touch->getLocationInPixels().x, false);
+    else ModalLayer::onTouchMoved(touch);
 }
 
-void SoundLayer::onTouchEnded(Touch*) {
-    if (!grabbed) return;
+void SoundLayer::onTouchEnded(Touch* touch) {
+    if (!grabbed) {
+        ModalLayer::onTouchEnded(touch);
+        return;
+    }
     grabbed = false;
     AudioManager::getInstance()->setMusicVolume(volumeBar->getPercentage());
 }
 
-bool SoundLayer::handleKey(const GameKeyPress& key) {
-    const GameKeyPress press = tabAs(key, GameKey::Down, GameKey::Up);
-    switch (press.key) {
-    case GameKey::Back:
-        if (!press.repeat) backCb(nullptr);
-        return true;
-    case GameKey::Up: row = (row + 2) % 3; break;
-    case GameKey::Down: row = (row + 1) % 3; break;
-    case GameKey::Left:
-    case GameKey::Right: {
-        const int dir = press.key == GameKey::Right ? 1 : -1;
-        if (row == 0) {
-            styleFocus = (styleFocus + 4 + dir) % 4;
-            for (int k = 0; k < 4; ++k) showFocus(styleItems[k].get(), k == styleFocus);
-        } else if (row == 2) {
-            const float volume = AudioManager::getInstance()->getMusicVolume() + dir * KEY_VOLUME_STEP;
-            setVolumeAt(Common::SOUNDS_SLIDER_MIN_X + std::clamp(volume, 0.0f, 100.0f) / 100 * Common::SOUNDS_SLIDER_SIZE_X);
-        }
+void SoundLayer::onTouchCancelled(Touch* touch) {
+    if (grabbed) onTouchEnded(touch);
+    else ModalLayer::onTouchCancelled(touch);
+}
+
+void SoundLayer::showRow() {
+    rowShown = true;
+    for (int k = 0; k < 4; ++k)
+        if (styleItems[k]) showFocus(styleItems[k].get(), row == ROW_STYLES && k == styleFocus);
+    showFocus(fxItem.get(), row == ROW_EFFECTS);
+    showFocus(voiceItem.get(), row == ROW_VOICE);
+}
+
+void SoundLayer::stepVolume(int direction) {
+    const float volume = AudioManager::getInstance()->getMusicVolume() + direction * KEY_VOLUME_STEP;
+    // Heard at once, stored when the key is let go (a held key would write every repeat).
+    setVolumeAt(Common::SOUNDS_SLIDER_MIN_X + std::clamp(volume, 0.0f, 100.0f) / 100 * Common::SOUNDS_SLIDER_SIZE_X,
+                false);
+    keyVolume = true;
+}
+
+bool SoundLayer::onKeyPressed(const KeyEvent& event) {
+    if ((event.modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0) return false;
+    const bool back = event.key == Key::TAB && event.has(KEYMOD_SHIFT);
+    switch (event.key) {
+    case Key::UP: row = (row + ROW_COUNT - 1) % ROW_COUNT; break;
+    case Key::DOWN: row = (row + 1) % ROW_COUNT; break;
+    case Key::TAB: row = (row + (back ? ROW_COUNT - 1 : 1)) % ROW_COUNT; break;
+    case Key::LEFT:
+    case Key::RIGHT: {
+        const int dir = event.key == Key::RIGHT ? 1 : -1;
+        if (row == ROW_STYLES) styleFocus = (styleFocus + 4 + dir) % 4;
+        else if (row == ROW_VOLUME) stepVolume(dir);
         break;
     }
-    case GameKey::Roll:
-        if (!press.repeat && row != 0) speakerCb(nullptr);
-        else if (!press.repeat) musicCb(styleItems[styleFocus].get());
+    case '-':
+    case '+':
+    case '=':
+        stepVolume(event.key == '-' ? -1 : 1);
+        return true; // the row stays as it is
+    case Key::SPACE:
+        if (event.repeat) return true;
+        if (row == ROW_STYLES) musicCb(styleItems[styleFocus].get());
+        else speakerCb(nullptr);
         break;
-    case GameKey::Enter:
-        if (press.repeat) break;
-        if (row == 0) musicCb(styleItems[styleFocus].get());
-        else if (row == 1) speakerCb(nullptr);
+    case Key::ENTER:
+        if (event.repeat) return true;
+        if (row == ROW_STYLES) musicCb(styleItems[styleFocus].get());
+        else if (row == ROW_EFFECTS) speakerCb(nullptr);
+        else if (row == ROW_VOICE) voiceCb();
         break;
-    default: break;
+    default: return true; // the panel is modal: no other key means anything here
     }
+    showRow();
     return true;
+}
+
+void SoundLayer::onKeyReleased(const KeyEvent&) {
+    if (!keyVolume) return;
+    keyVolume = false;
+    AudioManager::getInstance()->setMusicVolume(volumeBar->getPercentage());
 }

@@ -1,16 +1,16 @@
 #pragma once
-// The sound settings panel: four music style buttons, the effects switch and the volume slider, all
-// talking to the audio manager. The in-game menu opens it, and so may the options menu.
+// The sound settings panel: four music style buttons, the effects switch, the spoken-questions
+// switch and the volume slider, all talking to the audio manager. The in-game menu opens it, and so
+// may the options menu. It is a modal panel and takes its own keys.
 #include <functional>
 #include <string>
 
-#include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
+#include "engine/core/ModalLayer.h"
 #include "engine/core/ProgressBar.h"
 #include "foundation/Common.h"
-#include "screens/game/GameKeys.h"
 
-class SoundLayer : public Layer {
+class SoundLayer : public ModalLayer {
 public:
     static RefPtr<SoundLayer> create();
     SoundLayer();
@@ -25,18 +25,23 @@ public:
     // Turns the spoken questions on or off (off for good, with a note, when there is no speech data).
     void voiceCb();
     MenuItemLabel* getVoiceItem() const { return voiceItem.get(); }
-    void onKeyBack() override { backCb(nullptr); }
 
-    // ↑/↓ choose a row (style, effects, volume); ←/→ move in it; Enter selects a style; Space
-    // toggles the effects; Esc closes.
-    bool handleKey(const GameKeyPress& press);
+    // The keyboard's rows, in the order ↓ and Tab walk them (the voice row came last).
+    enum Row { ROW_STYLES, ROW_EFFECTS, ROW_VOLUME, ROW_VOICE, ROW_COUNT };
+    // ↑/↓ and Tab/Shift+Tab choose a row (styles, effects, volume, voice; the row shows the focus);
+    // ←/→ move in the style row or change the volume by 5 % (so do − and +), Enter presses the
+    // row's button, Space toggles the effects (selects the style on the style row), V toggles the
+    // spoken questions; Esc closes (the panel's Back).
+    bool onKeyPressed(const KeyEvent& event) override;
+    void onKeyReleased(const KeyEvent& event) override;
+    int getRow() const { return row; }
 
     // A drag that starts on the thumb holds it, however fast the pointer then moves; the volume is
-    // heard at once and stored when the drag ends.
+    // heard at once and stored when the drag ends. Other touches go to the panel's buttons.
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
-    void onTouchCancelled(Touch* touch) override { onTouchEnded(touch); }
+    void onTouchCancelled(Touch* touch) override;
 
     Menu* getStyleMenu() const { return styleMenu.get(); }
     Sprite* getThumb() const { return volumeThumb.get(); }
@@ -49,6 +54,9 @@ private:
     void setVolumeAt(float x, bool store = true);
 
     void setVoiceText();
+    void showRow();
+    void stepVolume(int direction);
+
     RefPtr<MenuItemSprite> fxItem;
     RefPtr<MenuItemLabel> voiceItem;
     std::string voiceNote; // shown in place of the switch once there is no voice
@@ -59,6 +67,8 @@ private:
     std::function<void(Node*)> back_;
     bool closed = false;
     bool grabbed = false;
-    int row = 0;        // keyboard row: 0 styles, 1 effects, 2 volume
+    bool keyVolume = false; // a volume key changed it: stored when the key is let go
+    bool rowShown = false;  // the keyboard has shown its row
+    int row = ROW_STYLES;
     int styleFocus = 0;
 };

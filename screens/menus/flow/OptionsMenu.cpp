@@ -140,22 +140,3 @@ void OptionsMenu::MenuLayer::onKeyBack() {
     }
     backCb(nullptr);
 }
-
-bool OptionsMenu::MenuLayer::onKeyPressed(const KeyEvent& e) {
-    auto* sound = dynamic_cast<SoundLayer*>(panel_.get());
-    if (!sound) return false;
-    GameKeyPress press{GameKey::Enter, 0, e.repeat};
-    switch (e.key) {
-    case Key::ENTER: press.key = GameKey::Enter; break;
-    case Key::SPACE: press.key = GameKey::Roll; break;
-    case Key::UP: press.key = GameKey::Up; break;
-    case Key::DOWN: press.key = GameKey::Down; break;
-    case Key::LEFT:
-    case '-': press.key = GameKey::Left; break;
-    case Key::RIGHT:
-    case '+': press.key = GameKey::Right; break;
-    default: return true;
-    }
-    sound->handleKey(press);
-    return true;
-}

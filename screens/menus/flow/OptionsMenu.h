@@ -28,7 +28,6 @@ public:
         void backCb(Node* sender);
         void enableMenu(Node* panel);
         void onKeyBack() override;
-        bool onKeyPressed(const KeyEvent& event) override;
 
         Menu* getMenu() const { return menu_.get(); }
         MenuItem* getLogoutItem() const { return logout_.get(); }

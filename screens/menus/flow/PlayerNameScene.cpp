@@ -21,22 +21,6 @@ std::string pinFrame(int color, const char* suffix) {
 
 std::string defaultName(unsigned int player) { return "JUGADOR " + std::to_string(player + 1); }
 
-// The setup's keys for the pause panel, as the game screen names them.
-bool pauseKey(const KeyEvent& e, GameKeyPress& out) {
-    out.repeat = e.repeat;
-    switch (e.key) {
-    case Key::ENTER: out.key = GameKey::Enter; return true;
-    case Key::SPACE: out.key = GameKey::Roll; return true;
-    case Key::UP: out.key = GameKey::Up; return true;
-    case Key::DOWN: out.key = GameKey::Down; return true;
-    case Key::LEFT: out.key = GameKey::Left; return true;
-    case Key::RIGHT: out.key = GameKey::Right; return true;
-    case 'p':
-    case Key::F1 + 9: out.key = GameKey::Pause; return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 const char* const PlayerNameScene::PlayerNameLayer::levelstr[3] = {"Astuto", "Culto", "Sabio"};
@@ -64,12 +48,6 @@ PlayerNameScene::PlayerNameLayer::PlayerNameLayer() {
     menuLayer_ = MenuLayer::create();
     menuLayer_->setLeaveAtOnce(true);
     menuLayer_->setBackHandler([this] { onKeyBack(); });
-    menuLayer_->setKeyHandler([this](const KeyEvent& e) {
-        if (!menuLayer_->isPaused()) return false;
-        GameKeyPress press{GameKey::Enter};
-        if (pauseKey(e, press)) menuLayer_->handleKey(press);
-        return true; // the pause panel takes every key while it is open
-    });
     menuLayer_->setKeypadEnabled(true);
     addChild(menuLayer_, 3);
     EventManager::getInstance()->addHandler(Common::EVENT_SETUP_SINGLE_PLAYER, this);

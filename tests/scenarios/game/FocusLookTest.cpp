@@ -12,6 +12,7 @@
 #include "foundation/GameSetup.h"
 #include "questions/PacksInPlay.h"
 #include "questions/QuizManager.h"
+#include "screens/game/FocusLook.h"
 #include "screens/game/GameScene.h"
 #include "scenarios/harness/Scenario.h"
 
@@ -39,14 +40,35 @@ TEST(FocusLook, TheFocusedAnswerIsOutlinedOnTheCard) {
     EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
     s.runFor(6);
 
-    // Above the middle of an answer's box, where the outline's dark band goes, on the card's
-    // light gap between two rows (content scale 1: points are window pixels). Measured once focused:
-    // the pressed look zooms the row.
+    // Above the middle of an answer's card, where the outline's dark band goes, on the picture's
+    // light gap between two rows (content scale 1: points are window pixels). The card is lower than
+    // the answer's touch box, and stays put while the pressed look zooms the text.
+    auto card = [&](size_t answer) {
+        auto* item = dynamic_cast<CardTextItem*>(scene->getQuizLayer()->getAnswersMenu()->items()[answer]);
+        EXPECT_TRUE(item);
+        return item ? item->cardBox() : Rect();
+    };
     auto bandAbove = [&](size_t answer) {
+        MenuItem* item = scene->getQuizLayer()->getAnswersMenu()->items()[answer];
+        const Rect box = card(answer);
+        Point p = item->getParent()->convertToWorldSpace({box.midX(), box.maxY()});
+        p.y += MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
+        return p;
+    };
+    // The same band where it went before, round the zoomed touch box: the card's light gap.
+    auto touchBoxBand = [&](size_t answer) {
         MenuItem* item = scene->getQuizLayer()->getAnswersMenu()->items()[answer];
         const Rect box = item->boundingBox();
         Point p = item->getParent()->convertToWorldSpace({box.midX(), box.maxY()});
         p.y += MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
+        return p;
+    };
+    // Left of the card's left edge, at mid height.
+    auto bandLeft = [&](size_t answer) {
+        MenuItem* item = scene->getQuizLayer()->getAnswersMenu()->items()[answer];
+        const Rect box = card(answer);
+        Point p = item->getParent()->convertToWorldSpace({box.minX(), box.midY()});
+        p.x -= MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
         return p;
     };
     Point at = bandAbove(1);
@@ -56,7 +78,9 @@ TEST(FocusLook, TheFocusedAnswerIsOutlinedOnTheCard) {
     ASSERT_EQ(scene->getQuizLayer()->getFocus(), 1);
     at = bandAbove(1);
     EXPECT_TRUE(s.screenshot(shotPath("focus-answer-1280x720.png")));
-    EXPECT_TRUE(dark(s.pixelAt(at))) << "the outline round the focused answer";
+    EXPECT_TRUE(dark(s.pixelAt(at))) << "the outline round the focused answer's card";
+    EXPECT_TRUE(dark(s.pixelAt(bandLeft(1)))) << "its left side on the card's edge";
+    EXPECT_FALSE(dark(s.pixelAt(touchBoxBand(1)))) << "not round the taller, zoomed touch box";
     s.press(Key::TAB);
     ASSERT_EQ(scene->getQuizLayer()->getFocus(), 2);
     EXPECT_FALSE(dark(s.pixelAt(at))) << "the outline went with the focus";

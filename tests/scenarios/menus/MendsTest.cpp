@@ -33,8 +33,11 @@ TEST_F(Mends, EscWithThePauseMenuOpenOnTheSetupClosesItAndTheSetupStillWorks) {
     s->tapAtPixels(Common::BOARD_HOME_BUTTON_COORD);
     ASSERT_TRUE(form->getMenuLayer()->isPaused());
     ASSERT_TRUE(gamePaused);
-    s->tap(form->getPinItem(Common::COLOR_BLUE));
+    s->tap(form->getPinItem(Common::COLOR_BLUE)); // under the pause menu's "Reglamento"
     EXPECT_EQ(form->getSelectedColor(), Common::COLOR_GREEN) << "the form does nothing while paused";
+    ASSERT_EQ(form->getMenuLayer()->openPanel(), MenuLayer::Panel::Rules) << "the click is the button's on top";
+    s->press(Key::ESCAPE);
+    ASSERT_EQ(form->getMenuLayer()->openPanel(), MenuLayer::Panel::Pause) << "Esc closes the rules first";
     s->press(Key::ESCAPE);
     EXPECT_FALSE(form->getMenuLayer()->isPaused());
     EXPECT_FALSE(gamePaused);

@@ -1,0 +1,26 @@
+#include "screens/game/FocusLook.h"
+
+RefPtr<CardTextItem> CardTextItem::create(const RefPtr<Label>& label, const Size& card, Callback cb) {
+    return RefPtr<CardTextItem>(new CardTextItem(label, card, std::move(cb)));
+}
+
+CardTextItem::CardTextItem(const RefPtr<Label>& label, const Size& card, Callback cb)
+    : MenuItemLabel(label, std::move(cb)), card_(card) {}
+
+Rect CardTextItem::cardBox() const {
+    const Point at = getPosition();
+    return Rect(at.x - card_.width / 2, at.y - card_.height / 2, card_.width, card_.height);
+}
+
+void CardTextItem::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {
+    MenuItemLabel::visit(ctx, parentToPixels, parentOpacity); // the label's own look: it grows
+    if (showsFocus()) drawFocusOutline(ctx, parentToPixels.applyToRect(cardBox()));
+}
+
+RefPtr<CardItem> CardItem::create(const Rect& box, Callback cb) { return RefPtr<CardItem>(new CardItem(box, std::move(cb))); }
+
+CardItem::CardItem(const Rect& box, Callback cb) {
+    callback_ = std::move(cb);
+    setContentSize(box.size);
+    setPosition(box.midX(), box.midY());
+}
