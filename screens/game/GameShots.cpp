@@ -151,6 +151,40 @@ ShotRegistration focusedAnswer("game", "question-focus", [] {
     return true;
 });
 
+// The two-answer question with its second answer focused (the outline frames the card).
+ShotRegistration focusedAnswer2("game", "question-2-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s || !showQuestion("Ana", 2)) return false;
+    ShotStates::tickSeconds(6);
+    s->handleKey({GameKey::Down});
+    s->handleKey({GameKey::Down});
+    ShotStates::tick();
+    return true;
+});
+
+// The category grid with "Las artes" (marrón, the lower middle card) focused by the arrows.
+ShotRegistration focusedCategory("game", "category-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s) return false;
+    post(Common::EVENT_CHOOSE_CATEGORY, {{"name", "Ana"}});
+    ShotStates::tick();
+    s->handleKey({GameKey::Right});
+    s->handleKey({GameKey::Right});
+    ShotStates::tick();
+    return true;
+});
+
+// The sound panel with the spoken-questions switch focused (Tab to its row).
+ShotRegistration focusedVoice("game", "sounds-voice-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s) return false;
+    s->getMenuLayer()->homeButtonCb();
+    s->getMenuLayer()->soundsButtonCb();
+    for (int i = 0; i < 3; ++i) s->handleKey({GameKey::Next});
+    ShotStates::tick();
+    return true;
+});
+
 ShotRegistration focusedStar("game", "lap-star-focus", [] {
     GameScene* s = start(true, 2);
     if (!s) return false;
@@ -211,5 +245,15 @@ bool won(double seconds) {
 
 ShotRegistration winner("game", "winner", [] { return won(1); });
 ShotRegistration results("game", "results", [] { return won(4.5); });
+// The results panel's Tienda focused by →.
+ShotRegistration focusedResults("game", "results-focus", [] {
+    if (!won(4.5)) return false;
+    auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+    if (!scene) return false;
+    scene->handleKey({GameKey::Right});
+    scene->handleKey({GameKey::Right});
+    ShotStates::tick();
+    return true;
+});
 
 } // namespace

@@ -75,6 +75,20 @@ ShotRegistration largeLongest("game", "question-large-text-longest", [] {
     });
 });
 
+// Large text, the longest question, its third answer focused: the outline still frames the card.
+ShotRegistration largeLongestFocus("game", "question-large-text-focus", [] {
+    return withLargeText([] {
+        GameScene* s = startGame();
+        if (!s) return false;
+        const QuizManager::QuizQuestion* q = longestQuestion();
+        if (!q) return false;
+        showQuestion(q);
+        s->handleKey({GameKey::Up});
+        ShotStates::tick();
+        return true;
+    });
+});
+
 ShotRegistration normalLongest("game", "question-longest", [] {
     if (!startGame()) return false;
     const QuizManager::QuizQuestion* q = longestQuestion();
