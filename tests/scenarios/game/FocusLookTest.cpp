@@ -98,4 +98,43 @@ TEST(FocusLook, TheFocusedAnswerIsOutlinedOnTheCard) {
     EXPECT_TRUE(dark(s.pixelAt(third)));
 }
 
+// The category grid's cards are buttons: the focused one is framed, the others not; the arrows move
+// the frame, and the frame is gone once a card is chosen.
+TEST(FocusLook, TheFocusedCategoryCardIsOutlined) {
+    Scenario s({.widthPx = 1280, .heightPx = 720});
+    Common::loadPacksInPlay();
+    GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
+    RefPtr<GameScene> scene = GameScene::create();
+    ASSERT_TRUE(scene);
+    s.show(scene);
+    std::map<std::string, const void*> payload = {{"name", "Ana"}};
+    EventManager::getInstance()->notify(Common::EVENT_CHOOSE_CATEGORY, payload);
+    s.runFrames(2);
+    QuizLayer* quiz = scene->getQuizLayer();
+    ASSERT_TRUE(quiz && quiz->isSelectingCategory());
+
+    // Just outside a card's left edge, half way up: the picture's light panel unless outlined.
+    auto leftOf = [&](Common::Color c) {
+        MenuItem* card = quiz->getCategoryItem(c);
+        Point p = card->convertToWorldSpace({0, card->getContentSize().height / 2});
+        p.x -= MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
+        return p;
+    };
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c)
+        EXPECT_FALSE(dark(s.pixelAt(leftOf(static_cast<Common::Color>(c))))) << "no frame before a key, card " << c;
+    s.press(Key::RIGHT); // the first key: verde, lower left
+    ASSERT_EQ(quiz->getFocus(), Common::COLOR_GREEN);
+    EXPECT_TRUE(dark(s.pixelAt(leftOf(Common::COLOR_GREEN))));
+    s.press(Key::RIGHT);
+    ASSERT_EQ(quiz->getFocus(), Common::COLOR_BROWN);
+    EXPECT_TRUE(s.screenshot(shotPath("focus-category-1280x720.png")));
+    EXPECT_TRUE(dark(s.pixelAt(leftOf(Common::COLOR_BROWN))));
+    EXPECT_FALSE(dark(s.pixelAt(leftOf(Common::COLOR_GREEN)))) << "the frame went with the focus";
+    RefPtr<QuizLayer> chosen(quiz); // the question that follows replaces the view
+    s.press(Key::ENTER);
+    EXPECT_FALSE(chosen->isSelectingCategory());
+    EXPECT_EQ(chosen->getFocus(), -1) << "no frame left on the chosen card";
+    EXPECT_FALSE(chosen->getCategoryItem(Common::COLOR_BROWN)->isFocused());
+}
+
 } // namespace
