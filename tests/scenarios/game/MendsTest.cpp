@@ -41,7 +41,9 @@ TEST_F(GameScreenTest, AComputersRobberyPanelTakesNoClicks) {
     for (int i = 0; i < 119; ++i) {
         for (const Point& star : Common::STARS_SELECT_COORD) tap(star);
         for (int d = 1; d <= 6; ++d) press(GameKey::Digit, d);
+        for (GameKey k : {GameKey::Right, GameKey::Next, GameKey::Enter, GameKey::Roll}) press(k);
         ASSERT_EQ(events->count(Common::EVENT_ROBBERY_CHOSEN), chosen) << "frame " << i;
+        ASSERT_EQ(quiz()->getFocus(), -1) << "no key moves a focus over the computer's stars";
         tick();
     }
     tick();
