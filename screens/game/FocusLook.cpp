@@ -24,3 +24,7 @@ CardItem::CardItem(const Rect& box, Callback cb) {
     setContentSize(box.size);
     setPosition(box.midX(), box.midY());
 }
+
+void FocusFrame::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t) {
+    if (shown_ && visible_) MenuItem::drawFocusOutline(ctx, parentToPixels.applyToRect(box_));
+}

@@ -33,3 +33,18 @@ public:
     static RefPtr<CardItem> create(const Rect& box, Callback cb);
     CardItem(const Rect& box, Callback cb);
 };
+
+// The focus outline round a box of its parent that is no button (the sound panel's volume slider):
+// drawn while shown. `box` is in the parent's space (points).
+class FocusFrame : public Node {
+public:
+    static RefPtr<FocusFrame> create(const Rect& box) { return RefPtr<FocusFrame>(new FocusFrame(box)); }
+    explicit FocusFrame(const Rect& box) : box_(box) {}
+    void setShown(bool shown) { shown_ = shown; }
+    bool isShown() const { return shown_; }
+    void visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) override;
+
+private:
+    Rect box_;
+    bool shown_ = false;
+};

@@ -185,6 +185,17 @@ ShotRegistration focusedVoice("game", "sounds-voice-focus", [] {
     return true;
 });
 
+// The sound panel with the volume row focused (↓ twice): the frame round the slider.
+ShotRegistration focusedVolume("game", "sounds-volume-focus", [] {
+    GameScene* s = start(true, 2);
+    if (!s) return false;
+    s->getMenuLayer()->homeButtonCb();
+    s->getMenuLayer()->soundsButtonCb();
+    for (int i = 0; i < 2; ++i) s->handleKey({GameKey::Down});
+    ShotStates::tick();
+    return true;
+});
+
 ShotRegistration focusedStar("game", "lap-star-focus", [] {
     GameScene* s = start(true, 2);
     if (!s) return false;

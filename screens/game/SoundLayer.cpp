@@ -65,6 +65,11 @@ SoundLayer::SoundLayer() {
                                   {volume / 100 * Common::SOUNDS_SLIDER_SIZE_X + Common::SOUNDS_SLIDER_MIN_X,
                                    Common::SOUNDS_THUMB_BUTTON_COORD.y});
     addChild(volumeThumb, 2);
+    // The slider's row: the bar (the thumb stays inside its length) at the thumb's full height.
+    const Rect bar = volumeBar->boundingBox(), thumb = volumeThumb->boundingBox();
+    const float bottom = std::min(bar.minY(), thumb.minY()), top = std::max(bar.maxY(), thumb.maxY());
+    volumeFrame = FocusFrame::create(Rect(bar.minX(), bottom, bar.size.width, top - bottom));
+    addChild(volumeFrame, 3);
 
     setBackHandler([this] {
         backCb(nullptr);
@@ -200,6 +205,7 @@ void SoundLayer::showRow() {
         if (styleItems[k]) showFocus(styleItems[k].get(), row == ROW_STYLES && k == styleFocus);
     showFocus(fxItem.get(), row == ROW_EFFECTS);
     showFocus(voiceItem.get(), row == ROW_VOICE);
+    if (volumeFrame) volumeFrame->setShown(row == ROW_VOLUME);
 }
 
 void SoundLayer::stepVolume(int direction) {

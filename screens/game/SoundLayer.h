@@ -9,6 +9,7 @@
 #include "engine/core/ModalLayer.h"
 #include "engine/core/ProgressBar.h"
 #include "foundation/Common.h"
+#include "screens/game/FocusLook.h"
 
 class SoundLayer : public ModalLayer {
 public:
@@ -45,6 +46,8 @@ public:
 
     Menu* getStyleMenu() const { return styleMenu.get(); }
     Sprite* getThumb() const { return volumeThumb.get(); }
+    // The volume row's focus look, round the slider (shown while the keys are on that row).
+    FocusFrame* getVolumeFrame() const { return volumeFrame.get(); }
     ProgressBar* getVolumeBar() const { return volumeBar.get(); }
 
 private:
@@ -64,6 +67,7 @@ private:
     RefPtr<Menu> styleMenu;
     RefPtr<ProgressBar> volumeBar;
     RefPtr<Sprite> volumeThumb;
+    RefPtr<FocusFrame> volumeFrame;
     std::function<void(Node*)> back_;
     bool closed = false;
     bool grabbed = false;

@@ -85,8 +85,13 @@ TEST_F(PanelKeysTest, TheSoundPanelsVoiceSwitchHasItsKeyAndItsRow) {
     keyDown(Key::TAB);
     EXPECT_EQ(sounds->getRow(), SoundLayer::ROW_STYLES);
     EXPECT_FALSE(sounds->getVoiceItem()->isFocused()) << "one row shows the focus";
-    for (int i = 0; i < 3; ++i) keyDown(Key::TAB);
+    keyDown(Key::TAB);
+    keyDown(Key::TAB);
+    ASSERT_EQ(sounds->getRow(), SoundLayer::ROW_VOLUME);
+    EXPECT_TRUE(sounds->getVolumeFrame()->isShown()) << "the slider's row shows the focus too";
+    keyDown(Key::TAB);
     ASSERT_EQ(sounds->getRow(), SoundLayer::ROW_VOICE);
+    EXPECT_FALSE(sounds->getVolumeFrame()->isShown());
     EXPECT_TRUE(sounds->getVoiceItem()->isFocused());
     keyDown(Key::ENTER);
     EXPECT_EQ(AccessOptions::speakQuestions(), before);
