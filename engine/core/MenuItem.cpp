@@ -49,7 +49,8 @@ void MenuItem::refreshLook() {
 void MenuItem::visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) {
     Node::visit(ctx, parentToPixels, parentOpacity);
     if (!showsFocus() || (hasPressedLook() && !focusOutlineAlways_)) return;
-    drawFocusOutline(ctx, (parentToPixels * nodeToParentTransform()).applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height)));
+    const Rect box(0, 0, contentSize_.width, contentSize_.height);
+    drawFocusOutline(ctx, (parentToPixels * nodeToParentTransform()).applyToRect(box));
 }
 
 void MenuItem::drawFocusOutline(RenderContext& ctx, const Rect& box) {

@@ -17,7 +17,9 @@ void CardTextItem::visit(RenderContext& ctx, const Affine& parentToPixels, uint8
     if (showsFocus()) drawFocusOutline(ctx, parentToPixels.applyToRect(cardBox()));
 }
 
-RefPtr<CardItem> CardItem::create(const Rect& box, Callback cb) { return RefPtr<CardItem>(new CardItem(box, std::move(cb))); }
+RefPtr<CardItem> CardItem::create(const Rect& box, Callback cb) {
+    return RefPtr<CardItem>(new CardItem(box, std::move(cb)));
+}
 
 CardItem::CardItem(const Rect& box, Callback cb) {
     callback_ = std::move(cb);

@@ -12,13 +12,14 @@ std::vector<MenuItem*> readingOrder(const std::vector<Menu*>& rows) {
         auto reachable = row->focusableItems();
         items.insert(items.end(), reachable.begin(), reachable.end());
     }
-    std::stable_sort(items.begin(), items.end(), [](MenuItem* a, MenuItem* b) {
-        const Point pa = a->convertToWorldSpace({0, 0}), pb = b->convertToWorldSpace({0, 0});
-        const Size sa = a->getContentSize(), sb = b->getContentSize();
-        const float ya = a->convertToWorldSpace({sa.width / 2, sa.height / 2}).y;
-        const float yb = b->convertToWorldSpace({sb.width / 2, sb.height / 2}).y;
-        if (ya != yb) return ya > yb;
-        return pa.x < pb.x;
+    auto centre = [](const MenuItem* i) {
+        const Size& size = i->getContentSize();
+        return i->convertToWorldSpace({size.width / 2, size.height / 2});
+    };
+    std::stable_sort(items.begin(), items.end(), [&](MenuItem* a, MenuItem* b) {
+        const Point ca = centre(a), cb = centre(b);
+        if (ca.y != cb.y) return ca.y > cb.y;
+        return ca.x < cb.x;
     });
     return items;
 }
@@ -47,4 +48,6 @@ bool walk(const std::vector<Menu*>& rows, const KeyEvent& event) {
 
 } // namespace PanelFocus
 
-bool ReadingOrderPanel::onKeyPressed(const KeyEvent& event) { return PanelFocus::walk(KeyboardFocus::menusOf(this), event); }
+bool ReadingOrderPanel::onKeyPressed(const KeyEvent& event) {
+    return PanelFocus::walk(KeyboardFocus::menusOf(this), event);
+}

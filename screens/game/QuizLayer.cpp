@@ -114,7 +114,8 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
                                                Common::ANSWER_SIZE, TextAlignment::Center,
                                                VerticalTextAlignment::Center);
             QuizText::fitWithoutCutting(text.get(), MIN_TEXT_SIZE);
-            const Size card(ANSWER_CARD_WIDTH * Common::SPRITE_SCALE / c, ANSWER_CARD_HEIGHT * Common::SPRITE_SCALE / c);
+            const Size card(ANSWER_CARD_WIDTH * Common::SPRITE_SCALE / c,
+                            ANSWER_CARD_HEIGHT * Common::SPRITE_SCALE / c);
             RefPtr<CardTextItem> item = CardTextItem::create(text, card, [this, i](Node*) { answerCb(i); });
             item->setColor(Common::ANSWER_COLOR);
             item->setPositionInPixels(Common::ANSWER_COORDS[i]);
@@ -268,8 +269,8 @@ void QuizLayer::showSelection() {
     for (const auto& row : STAR_GRID)
         for (int colour : row) {
             const Rect& r = Common::QUESTION_ANY_RECTS[colour];
-            RefPtr<CardItem> item = CardItem::create(Rect(r.origin.x / c, r.origin.y / c, r.size.width / c, r.size.height / c),
-                                                     [this, colour](Node*) { chooseCategory(colour); });
+            const Rect box(r.origin.x / c, r.origin.y / c, r.size.width / c, r.size.height / c);
+            RefPtr<CardItem> item = CardItem::create(box, [this, colour](Node*) { chooseCategory(colour); });
             item->setTag(colour);
             categoryItems[colour] = item;
             categoryMenu->addChild(item);
@@ -562,7 +563,8 @@ bool QuizLayer::walkStars(const KeyEvent& event) {
     int at = 0;
     for (int i = 0; i < 6; ++i)
         if (order[i] == focus) at = i;
-    const int stepBy = (step == Step::Left || step == Step::Back) ? 5 : (step == Step::Right || step == Step::Forward) ? 1 : 3;
+    const bool back = step == Step::Left || step == Step::Back, ahead = step == Step::Right || step == Step::Forward;
+    const int stepBy = back ? 5 : ahead ? 1 : 3;
     for (int tries = 0; tries < 6; ++tries) {
         at = focus < 0 && tries == 0 ? 0 : (at + stepBy) % 6;
         if (starOffered(order[at])) {
