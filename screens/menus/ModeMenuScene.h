@@ -27,7 +27,14 @@ public:
         Menu* getModeMenu() const { return modeMenu_.get(); }
         Menu* getResumeMenu() const { return resumeMenu_.get(); }
 
+        Sprite* getPanel() const { return panel_.get(); }
+        static constexpr const char* CHOICE_PANEL = "modo_juego.png";
+        static constexpr const char* QUESTION_PANEL = "atencion.png";
+        // Design y of the bottom of the choice panel's dark board.
+        static constexpr float CHOICE_BOARD_BOTTOM = 95;
+
     private:
+        RefPtr<Sprite> panel_;
         RefPtr<Label> title_, label1_, label2_;
         RefPtr<Menu> modeMenu_;
         RefPtr<MenuItem> online_;
