@@ -30,7 +30,6 @@ Size questionBox() {
 RefPtr<ModeMenuScene> ModeMenuScene::create() { return ::create<ModeMenuScene>(); }
 
 bool ModeMenuScene::init() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("buttons.plist");
     RefPtr<Sprite> back = MenuArt::centred("menu_principal.png");
     back->setColor(Common::SHADOW_COLOR);
     addChild(back, 0);

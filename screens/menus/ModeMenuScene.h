@@ -5,6 +5,7 @@
 // not delete the save here: the pack screen does, when the new game actually starts, so backing out
 // of the setup loses nothing. Keys: ←/→ or 1/2/3 (N/R on the question), Enter; Esc -> main menu.
 #include "engine/core/Engine.h"
+#include "screens/menus/MenuArt.h"
 
 class ModeMenuScene : public Scene {
 public:
@@ -47,5 +48,6 @@ public:
     MenuLayer* getLayer() const { return layer_.get(); }
 
 private:
+    MenuArt::SheetLoads sheets_{"buttons.plist"};
     RefPtr<MenuLayer> layer_;
 };

@@ -53,7 +53,8 @@ void ShopScene::repairPackSettings() {
 bool ShopScene::init() {
     repairPackSettings();
     for (const char* const* s = SHEETS; *s; ++s) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(*s);
-    setBackground("tablero_vacio.png");
+    // The background waits for the opener's targets (onContinue): opened from the main menu the
+    // screen shows the menu's picture, and the board's would be rendered for nothing.
     std::vector<RefPtr<ShopTabLayer>> tabs;
     for (int t = Common::TAB_FEATURED; t <= Common::TAB_THEMES; ++t) {
         RefPtr<ShopTabLayer> tab = ShopTabLayer::create();
@@ -70,6 +71,11 @@ bool ShopScene::init() {
 ShopScene::~ShopScene() {
     if (current == this) current = nullptr;
     for (const char* const* s = SHEETS; *s; ++s) SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(*s);
+}
+
+void ShopScene::onEnter() {
+    if (!background_) setBackground("tablero_vacio.png");
+    Scene::onEnter();
 }
 
 void ShopScene::setBackground(const std::string& picture) {
