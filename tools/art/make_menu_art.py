@@ -29,6 +29,7 @@ CONFIRM_BUTTONS = [(290, 240), (686, 240)]      # leave / stay, new / resume
 MESSAGE_Y = 420                                  # message box text centre
 MODE_BUTTONS = [(310, 360), (630, 360)]          # drawn at 1.3 x the sprite scale
 MODE_PANEL_BOTTOM = 72                           # the mode menu's panel, grown for its third choice
+OPTIONS_PLATE = (230, 85, 730, 465)              # x0, y0, x1, y1: round the options column (480, 275)
 SOUND_MUSIC_Y, SOUND_MUSIC_GAP = 380, 10
 SOUND_FX_Y, SOUND_BAR_Y, SOUND_BACK_Y = 270, 472, 165
 SLIDER_MIN_X, SLIDER_LENGTH = 354, 252
@@ -886,8 +887,15 @@ def felt(logo):
         ring += '<rect x="%.1f" y="%.1f" width="34" height="34" rx="6" fill="%s" transform="rotate(%.1f %.1f %.1f)"/>' % (
             x - 17, y - 17, COLOURS[i % 7][1], math.degrees(a) + 90, x, y)
     b += '<g opacity="0.16">%s</g>' % ring
-    b += ('<rect x="330" y="%g" width="300" height="%g" rx="30" fill="#0C2118" opacity="0.5" stroke="#2F7357" stroke-width="3"/>'
-          % (flip(440), 440 - 112))
+    if logo:
+        b += ('<rect x="330" y="%g" width="300" height="%g" rx="30" fill="#0C2118" opacity="0.5" stroke="#2F7357" stroke-width="3"/>'
+              % (flip(440), 440 - 112))
+    else:
+        # The options menu's plate: room for five entries and a long one (the log-out with the user's
+        # name), round the column's point (480, 275); see OPTIONS_COLUMN.
+        x0, y0, x1, y1 = OPTIONS_PLATE
+        b += ('<rect id="column-plate" x="%g" y="%g" width="%g" height="%g" rx="30" fill="#0C2118" opacity="0.5" '
+              'stroke="#2F7357" stroke-width="3"/>' % (x0, flip(y1), x1 - x0, y1 - y0))
     if logo:
         b += text(480, flip(512), "BRIVANTA", 104, BLACK_FONT, "#FFF6E5", "middle", "#0C2118", 12, 'letter-spacing="5"')
         for c in range(6):
@@ -897,7 +905,8 @@ def felt(logo):
     else:
         for c in range(6):
             x = 480 + (c - 2.5) * 46
-            b += '<circle cx="%g" cy="%g" r="12" fill="%s" stroke="%s" stroke-width="2"/>' % (x, flip(472), COLOURS[c][1], COLOURS[c][2])
+            b += '<circle cx="%g" cy="%g" r="12" fill="%s" stroke="%s" stroke-width="2"/>' % (
+                x, flip(OPTIONS_PLATE[3] + 26), COLOURS[c][1], COLOURS[c][2])
     defs = ('<radialGradient id="felt" cx="0.5" cy="0.45" r="0.75"><stop offset="0" stop-color="#2B6A4F"/>'
             '<stop offset="0.7" stop-color="%s"/><stop offset="1" stop-color="#11291F"/></radialGradient>' % FELT + PICTO_DEFS)
     return b, defs

@@ -1,9 +1,12 @@
 // What the menus draw stays on the panels that frame it, at the three window sizes the shots use: the
 // setup's confirm button on its panel, the mode menu's "En línea" on the dark board under the modes'
-// labels, and a focused pack card's outline whole above the clipped row. Checked on drawn pixels.
+// labels, a focused pack card's outline whole above the clipped row (checked on drawn pixels), and the
+// options column centred on its plate, a long log-out entry included.
 #include <cmath>
 
 #include "MenuFixture.h"
+#include "account/App42User.h"
+#include "account/UserSession.h"
 
 namespace {
 
@@ -29,8 +32,13 @@ std::string at(const WindowSize& size) { return std::to_string(size.w) + "x" + s
 class Fit : public MenuTest {
 protected:
     void SetUp() override {}
+    void TearDown() override {
+        if (s) stop();
+        App42User::resetForTests();
+    }
     void startAt(const WindowSize& size) {
         if (s) stop();
+        App42User::resetForTests(); // nobody logged in unless the case logs in
         ScenarioOptions o;
         o.widthPx = size.w;
         o.heightPx = size.h;
@@ -108,6 +116,53 @@ TEST_F(Fit, AFocusedPackCardsOutlineShowsWholeAtBothEndsOfTheRow) {
             EXPECT_TRUE(black(s->pixelAt({side, box.midY()}))) << at(size) << " outer side of card " << i;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Fit, TheOptionsColumnStandsCentredOnItsPlateWithOrWithoutTheLogOut) {
+    for (const WindowSize& size : SIZES)
+        for (bool loggedIn : {false, true}) {
+            startAt(size);
+            if (loggedIn) {
+                App42User::getInstance()->loginUserSuccess("id-1", "session-1");
+                App42User::getInstance()->setUserName("maximiliano.de.la.fuente@example.test");
+                ASSERT_TRUE(Common::isUserLoggedIn());
+            }
+            open(Common::SCENE_OPTIONS);
+            OptionsMenu* scene = on<OptionsMenu>();
+            ASSERT_TRUE(scene);
+            const float w = OptionsMenu::MenuLayer::COLUMN_WIDTH * Common::SPRITE_SCALE;
+            const float h = OptionsMenu::MenuLayer::COLUMN_HEIGHT * Common::SPRITE_SCALE;
+            const Point centre = Common::OPTIONS_MENU_COORD;
+            const Rect room(centre.x - w / 2, centre.y - h / 2, w, h);
+            float top = -1e9f, bottom = 1e9f;
+            size_t shown = 0;
+            for (MenuItem* item : scene->getLayer()->getMenu()->items()) {
+                if (!item->isVisible()) continue;
+                ++shown;
+                const Rect box = windowBox(item);
+                EXPECT_TRUE(room.containsPoint({box.minX(), box.minY()}) && room.containsPoint({box.maxX(), box.maxY()}))
+                    << at(size) << (loggedIn ? " logged in" : "") << ": an entry runs over the plate";
+                top = std::max(top, box.maxY());
+                bottom = std::min(bottom, box.minY());
+            }
+            EXPECT_EQ(shown, loggedIn ? 5u : 4u);
+            EXPECT_NEAR((top + bottom) / 2, centre.y, 2) << at(size) << ": the shown entries stand centred";
+            if (loggedIn) {
+                // Logging out takes the entry away and the rest close up round the centre again.
+                scene->getLayer()->logoutCb(nullptr);
+                top = -1e9f, bottom = 1e9f;
+                for (MenuItem* item : scene->getLayer()->getMenu()->items())
+                    if (item->isVisible()) {
+                        top = std::max(top, windowBox(item).maxY());
+                        bottom = std::min(bottom, windowBox(item).minY());
+                    }
+                EXPECT_NEAR((top + bottom) / 2, centre.y, 2) << at(size) << " after logging out";
+            }
+        }
 }
 
 } // namespace
