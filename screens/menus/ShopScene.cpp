@@ -86,7 +86,8 @@ void ShopScene::setBackground(const std::string& picture) {
 }
 
 void ShopScene::onContinue(Common::SceneId id, bool push) {
-    if (id == Common::SCENE_MAIN_MENU) setBackground("menu_principal.png");
+    // The main menu's picture without its logo: the title would show through between the tabs.
+    if (id == Common::SCENE_MAIN_MENU) setBackground("menu_principal_sinlogo.png");
     menuLayer_->onContinue(id, push);
 }
 

@@ -1007,7 +1007,7 @@ SCREENS = {
                      "boton_ok2_1.png", "boton_ok2_3.png", "boton_ok2_off.png", "boton_home.png", "boton_home_presionado.png"] +
                     ["clavija_%s%s.png" % (c[0], s) for c in COLOURS[:6] for s in ("", "_glow", "_off")] +
                     ["%s%s.png" % (k, s) for k, _, _ in LEVELS for s in ("", "_glow")],
-    "packs": ["tablero_vacio.png", "menu_principal.png", "tab_tienda.png", "tab_dificultad.png", "tab_temas.png",
+    "packs": ["tablero_vacio.png", "menu_principal_sinlogo.png", "tab_tienda.png", "tab_dificultad.png", "tab_temas.png",
               "boton_jugar_1.png", "boton_jugar_2.png", "boton_ayuda_1.png", "boton_ayuda_2.png", "tab_ayuda_part1.png",
               "tab_ayuda_part2.png", "boton_ayuda_ok1.png", "boton_ayuda_ok2.png", "pack_omnisaber.png"] +
              ["pack_%s_%s.png" % (p[0], s) for p in PACKS for s in ("normal", "selected")],
