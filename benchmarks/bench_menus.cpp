@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineStats.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "scenarios/harness/Scenario.h"
+#include "screens/game/GameScene.h"
 #include "screens/menus/MainMenuScene.h"
 #include "screens/menus/ModeMenuScene.h"
 #include "screens/menus/NumberPlayersScene.h"
@@ -104,6 +106,52 @@ void BM_PacksAfterMainMenu(benchmark::State& st) { buildAfterMainMenu(st, packsF
 void BM_ModeMenuAfterMainMenu(benchmark::State& st) { buildAfterMainMenu(st, [] { return RefPtr<Scene>(ModeMenuScene::create()); }); }
 void BM_OptionsAfterMainMenu(benchmark::State& st) { buildAfterMainMenu(st, [] { return RefPtr<Scene>(OptionsMenu::create()); }); }
 
+// The game screen built again after a whole way through the menus (results -> main menu -> mode menu
+// -> setup -> packs -> game), whose pictures compete with the game's for the kept ones: the build's
+// time and the pictures it had to render again, at the three window sizes.
+void BM_GameAfterTheMenus(benchmark::State& state) {
+    const int sizes[][2] = {{960, 640}, {1280, 720}, {2560, 1440}};
+    const char* names[] = {"960x640", "1280x720", "2560x1440"};
+    std::vector<double> again[3];
+    double renders[3] = {0, 0, 0}, kept[3] = {0, 0, 0};
+    auto game = [] {
+        GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
+        return RefPtr<Scene>(GameScene::create());
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            Scenario s({.widthPx = sizes[i][0], .heightPx = sizes[i][1]});
+            buildAndDraw(s, game);
+            buildAndDraw(s, [] { return RefPtr<Scene>(MainMenuScene::create()); });
+            buildAndDraw(s, [] { return RefPtr<Scene>(ModeMenuScene::create()); });
+            buildAndDraw(s, [] {
+                RefPtr<PlayerNameScene> setup = PlayerNameScene::create();
+                Director::getInstance()->runWithScene(RefPtr<Scene>(setup));
+                EventManager::getInstance()->notify(Common::EVENT_SETUP_SINGLE_PLAYER);
+                return RefPtr<Scene>(setup);
+            });
+            buildAndDraw(s, [] {
+                RefPtr<ShopScene> shop = ShopScene::create();
+                shop->onContinue(Common::SCENE_NONE, false);
+                shop->onBack(Common::SCENE_PLAYER_NAME, false);
+                return RefPtr<Scene>(shop);
+            });
+            const uint64_t before = EngineStats::get().pictureRenders;
+            kept[i] = static_cast<double>(TextureCache::getInstance()->keptBytes()) / (1 << 20);
+            again[i].push_back(buildAndDraw(s, game));
+            renders[i] = static_cast<double>(EngineStats::get().pictureRenders - before);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::sort(again[i].begin(), again[i].end());
+        const double median = again[i][again[i].size() / 2];
+        state.counters[std::string("again_ms_") + names[i]] = median;
+        state.counters[std::string("again_ratio_") + names[i]] = median / 50.0;
+        state.counters[std::string("renders_") + names[i]] = renders[i];
+        state.counters[std::string("kept_MiB_") + names[i]] = kept[i];
+    }
+}
+
 void BM_PackScreenScrolling(benchmark::State& state) {
     std::vector<double> frames;
     for (auto _ : state) {
@@ -140,4 +188,5 @@ BENCHMARK(BM_Packs)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PacksAfterMainMenu)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModeMenuAfterMainMenu)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptionsAfterMainMenu)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameAfterTheMenus)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackScreenScrolling)->Iterations(2)->Unit(benchmark::kMillisecond);
