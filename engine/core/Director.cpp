@@ -160,16 +160,30 @@ void Director::apply(const Pending& p) {
 }
 
 void Director::applyPending() {
+    bool left = false; // a screen went away: what only it showed is unused now
     if (finishing_) {
         RefPtr<TransitionScene> t = finishing_;
         finishing_ = nullptr;
-        if (!stack_.empty() && stack_.back() == t) completeTransitionNow();
+        if (!stack_.empty() && stack_.back() == t) {
+            completeTransitionNow();
+            left = true;
+        }
     }
     // Requests made while applying (a scene's onEnter replacing itself) wait for the next frame.
     Pending now = std::move(pending_);
     pending_ = Pending{};
     if (now.kind != SwitchKind::None) focus_.clearHover(); // the pointer's item is leaving the screen
-    if (!ended_) apply(now);
+    if (!ended_ && now.kind != SwitchKind::None) {
+        const size_t depth = stack_.size();
+        const Scene* was = getRunningScene();
+        apply(now);
+        const Scene* is = getRunningScene();
+        // A fade keeps the outgoing screen until it completes (above, on a later frame).
+        const bool fading = is && is->isTransition();
+        left = left || stack_.size() < depth || (!fading && was && stack_.size() == depth && is != was);
+    }
+    now = Pending{};
+    if (left && !ended_) purgeCachedData();
 }
 
 // --- The frame loop ---------------------------------------------------------------------------

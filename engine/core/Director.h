@@ -98,7 +98,9 @@ public:
     void deleteBackward();
 
     // --- Caches and subsystems ----------------------------------------------------------------
-    // Drops pictures and frames that nothing shows.
+    // Lets go of the pictures and frames that nothing shows (the texture cache keeps them aside
+    // within its budget). The director runs it itself whenever a screen leaves (replaced, popped,
+    // or faded out), so what only that screen showed is let go of with it.
     void purgeCachedData();
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actions_; }

@@ -24,8 +24,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
     // Frames not yet made into textures are rasterised together now (the provider may use several
     // threads), instead of one by one as sprites first show them.
     std::vector<std::string> missing;
+    // Kept frames come back as they are; rendering them again would only leave a second copy with
+    // the provider.
+    TextureCache* textures = TextureCache::getInstance();
     for (const auto& f : frames)
-        if (!TextureCache::getInstance()->isCached(f)) missing.push_back(f);
+        if (!textures->isCached(f) && !textures->isKept(f)) missing.push_back(f);
     if (!missing.empty()) provider->prefetch(missing, TextureCache::getInstance()->getArtScale());
 
     Sheet s;

@@ -1,5 +1,6 @@
 #include "engine/core/TextureCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/EngineStats.h"
@@ -15,6 +16,13 @@ void TextureCache::setArtScale(float scale) {
     if (!(scale > 0) || scale == artScale_) return;
     artScale_ = scale;
     removeAllTextures();
+    if (!budgetSet_) keepBudget_ = keepBudgetFor(scale);
+}
+
+size_t TextureCache::keepBudgetFor(float scale) {
+    if (!(scale > 0)) return DEFAULT_KEEP_BUDGET;
+    const double screen = std::round(960.0 * scale) * std::round(640.0 * scale) * 4;
+    return std::max(DEFAULT_KEEP_BUDGET, static_cast<size_t>(KEPT_SCREENS * screen));
 }
 
 RefPtr<SpriteFrame> TextureCache::frameFor(const std::string& name) {
@@ -134,6 +142,7 @@ void TextureCache::dropKept() {
 }
 
 void TextureCache::setKeepBudget(size_t bytes) {
+    budgetSet_ = true;
     keepBudget_ = bytes;
     trimKept(bytes);
 }

@@ -18,7 +18,8 @@ public:
     static TextureCache* getInstance();
 
     // Pixels per design unit for every picture rendered from now on. Changing it drops the cache
-    // (textures already on screen keep their old raster until their sprites are rebuilt).
+    // (textures already on screen keep their old raster until their sprites are rebuilt), and,
+    // unless a budget was set explicitly, sizes the keep budget for the new scale.
     void setArtScale(float scale);
     float getArtScale() const { return artScale_; }
 
@@ -36,6 +37,7 @@ public:
     size_t cachedCount() const { return frames_.size(); }
 
     // Bytes of pixels the pictures let go of may keep; 0 keeps none. Shrinking drops the oldest.
+    // From then on the budget no longer follows the art scale.
     void setKeepBudget(size_t bytes);
     size_t keepBudget() const { return keepBudget_; }
     bool isKept(const std::string& name) const { return keptAt_.count(name) != 0; }
@@ -45,6 +47,12 @@ public:
     // What the kept pictures may hold unless told otherwise: the game screen's pictures take about
     // 3 MiB at 1280x720 and 13 MiB at 2560x1440.
     static constexpr size_t DEFAULT_KEEP_BUDGET = 16u << 20;
+    // At larger scales the budget grows to this many full design screens (960 x 640 units) of
+    // pixels: a menu screen of several full-screen pictures, such as the pack screen with its three
+    // tabs, then comes back without a render after a visit to another screen.
+    static constexpr float KEPT_SCREENS = 6;
+    // The budget that follows the art scale: DEFAULT_KEEP_BUDGET or KEPT_SCREENS screens, the larger.
+    static size_t keepBudgetFor(float scale);
 
     // Design units of a placeholder whose real size is unknown.
     static constexpr float PLACEHOLDER_SIZE = 32;
@@ -68,4 +76,5 @@ private:
     std::unordered_map<std::string, std::list<Kept>::iterator> keptAt_;
     size_t keptBytes_ = 0;
     size_t keepBudget_ = DEFAULT_KEEP_BUDGET;
+    bool budgetSet_ = false; // set explicitly: it no longer follows the art scale
 };

@@ -47,8 +47,6 @@ void dropLastCharacter(std::string& s) {
 RefPtr<LoginScene> LoginScene::create() { return ::create<LoginScene>(); }
 
 bool LoginScene::init() {
-    for (const char* sheet : {"buttons.plist", "botones_login.plist", "botones_packs.plist"})
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     RefPtr<Sprite> back = MenuArt::centred("tablero_vacio.png");
     back->setColor(Common::SHADOW_COLOR);
     addChild(back, 0);

@@ -11,6 +11,7 @@
 #include "account/App42User.h"
 #include "account/FacebookLogin.h"
 #include "engine/core/Engine.h"
+#include "screens/menus/MenuArt.h"
 
 class LoginScene : public Scene {
 public:
@@ -102,5 +103,6 @@ public:
     LoginLayer* getLayer() const { return layer_.get(); }
 
 private:
+    MenuArt::SheetLoads sheets_{"buttons.plist", "botones_login.plist", "botones_packs.plist"};
     RefPtr<LoginLayer> layer_;
 };

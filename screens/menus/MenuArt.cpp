@@ -1,6 +1,7 @@
 #include "screens/menus/MenuArt.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/SpriteFrameCache.h"
 #include "foundation/Layout.h"
 
 namespace MenuArt {
@@ -66,6 +67,17 @@ void fitToBox(Label* label, float minimumSize) {
         return static_cast<float>(l.lines.size()) * static_cast<float>(l.lineHeight) > boxPixels;
     };
     for (float size = label->getFontSize(); size > minimumSize && tooTall();) label->setFontSize(--size);
+}
+
+SheetLoads::SheetLoads(std::initializer_list<const char*> sheets) {
+    for (const char* sheet : sheets) {
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        sheets_.emplace_back(sheet);
+    }
+}
+
+SheetLoads::~SheetLoads() {
+    for (const auto& sheet : sheets_) SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
 }
 
 } // namespace MenuArt

@@ -1,7 +1,9 @@
 #pragma once
 // Small makers shared by the menus: pictures (a frame of a loaded sheet or a picture of its own)
 // scaled to the layout, buttons from two pictures, and the text buttons of the menu columns.
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/core/Label.h"
 #include "engine/core/MenuItem.h"
@@ -36,5 +38,18 @@ RefPtr<MenuItemSprite> pictureButton(const RefPtr<Node>& normal, const RefPtr<No
 
 // Shrinks a boxed label's font, down to minimumSize, until its lines fit the box height.
 void fitToBox(Label* label, float minimumSize);
+
+// The sprite sheets a screen shows, loaded while it lives: a member of the scene loads them when the
+// scene is made and unloads them when it goes (sheet loads are counted, so screens share them safely).
+class SheetLoads {
+public:
+    SheetLoads(std::initializer_list<const char*> sheets);
+    ~SheetLoads();
+    SheetLoads(const SheetLoads&) = delete;
+    SheetLoads& operator=(const SheetLoads&) = delete;
+
+private:
+    std::vector<std::string> sheets_;
+};
 
 } // namespace MenuArt

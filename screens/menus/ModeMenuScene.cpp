@@ -30,7 +30,6 @@ Size questionBox() {
 RefPtr<ModeMenuScene> ModeMenuScene::create() { return ::create<ModeMenuScene>(); }
 
 bool ModeMenuScene::init() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("buttons.plist");
     RefPtr<Sprite> back = MenuArt::centred("menu_principal.png");
     back->setColor(Common::SHADOW_COLOR);
     addChild(back, 0);
@@ -40,7 +39,9 @@ bool ModeMenuScene::init() {
 }
 
 ModeMenuScene::MenuLayer::MenuLayer() {
-    RefPtr<Sprite> panel = MenuArt::centred("atencion.png");
+    // The message box grown downwards: the third choice sits on it under the two modes' labels.
+    RefPtr<Sprite> panel = MenuArt::centred(CHOICE_PANEL);
+    panel_ = panel;
     addChild(panel, 1);
     title_ = Label::create("Modo de juego", MenuArt::FONT_MENU, Common::MENU_FONT_SIZE);
     const float panelTop = panel->getPositionInPixels().y + panel->getContentSizeInPixels().height * Common::SPRITE_SCALE * 0.5f;
@@ -53,11 +54,13 @@ ModeMenuScene::MenuLayer::MenuLayer() {
                                    [this](Node* n) { multiPlayerCb(n); }, s);
     label1_ = labelUnder("Un Jugador", one.get());
     label2_ = labelUnder("Multijugador", several.get());
-    // Online play: a text button in the menus' style, under the two pictures' labels.
+    // Online play: a text button in the menus' style, centred under the two pictures' labels.
     online_ = MenuArt::textButton("En línea", Common::MENU_FONT_SIZE_S * 1.2f, [this](Node* n) { onlineCb(n); });
-    const float below = label1_->getContentSizeInPixels().height * 1.25f;
+    // Halfway between the labels' bottom and the board's, so it keeps clear of both at every size.
+    const float labelsBottom = label1_->getPositionInPixels().y - label1_->getContentSizeInPixels().height * 1.2f * 0.5f;
+    const float boardBottom = Common::ORIGIN_COORD_Y + CHOICE_BOARD_BOTTOM * Common::SPRITE_SCALE;
     online_->setPositionInPixels({(one->getPositionInPixels().x + several->getPositionInPixels().x) * 0.5f,
-                                  label1_->getPositionInPixels().y - below});
+                                  (labelsBottom + boardBottom) * 0.5f});
     modeMenu_ = Menu::create({one, several, online_});
     modeMenu_->setPosition({0, 0});
     modeMenu_->bindItemKey('1', one.get());
@@ -101,6 +104,10 @@ void ModeMenuScene::MenuLayer::showResumeMenu() {
     }
     for (RefPtr<Node> n : {RefPtr<Node>(title_), RefPtr<Node>(label1_), RefPtr<Node>(label2_), RefPtr<Node>(modeMenu_)})
         n->removeFromParent(); // the mode row stays alive: its press is still running
+    // The question and its two buttons fill the plain message box.
+    if (panel_) panel_->removeFromParent();
+    panel_ = MenuArt::centred(QUESTION_PANEL);
+    addChild(panel_, 1);
     RefPtr<Label> text = Label::create(
         "¡Atención! estás a punto de iniciar un juego, pero existe uno grabado previamente. ¿Deseas iniciar uno nuevo o "
         "retomar el anterior?",

@@ -5,6 +5,7 @@
 // not delete the save here: the pack screen does, when the new game actually starts, so backing out
 // of the setup loses nothing. Keys: ←/→ or 1/2/3 (N/R on the question), Enter; Esc -> main menu.
 #include "engine/core/Engine.h"
+#include "screens/menus/MenuArt.h"
 
 class ModeMenuScene : public Scene {
 public:
@@ -27,7 +28,14 @@ public:
         Menu* getModeMenu() const { return modeMenu_.get(); }
         Menu* getResumeMenu() const { return resumeMenu_.get(); }
 
+        Sprite* getPanel() const { return panel_.get(); }
+        static constexpr const char* CHOICE_PANEL = "modo_juego.png";
+        static constexpr const char* QUESTION_PANEL = "atencion.png";
+        // Design y of the bottom of the choice panel's dark board.
+        static constexpr float CHOICE_BOARD_BOTTOM = 95;
+
     private:
+        RefPtr<Sprite> panel_;
         RefPtr<Label> title_, label1_, label2_;
         RefPtr<Menu> modeMenu_;
         RefPtr<MenuItem> online_;
@@ -40,5 +48,6 @@ public:
     MenuLayer* getLayer() const { return layer_.get(); }
 
 private:
+    MenuArt::SheetLoads sheets_{"buttons.plist"};
     RefPtr<MenuLayer> layer_;
 };

@@ -22,8 +22,6 @@ RefPtr<OnlineMenuScene> OnlineMenuScene::create() { return ::create<OnlineMenuSc
 bool OnlineMenuScene::onScreenGameReady() { return false; }
 
 bool OnlineMenuScene::init() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("buttons.plist");
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("botones_login.plist");
     RefPtr<Sprite> back = MenuArt::centred("menu_principal.png");
     back->setColor(Common::SHADOW_COLOR);
     addChild(back, 0);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "online/QuickMatch.h"
+#include "screens/menus/MenuArt.h"
 
 class OnlineMenuScene : public Scene {
 public:
@@ -43,5 +44,6 @@ public:
     static bool onScreenGameReady();
 
 private:
+    MenuArt::SheetLoads sheets_{"buttons.plist", "botones_login.plist"};
     RefPtr<MenuLayer> layer_;
 };

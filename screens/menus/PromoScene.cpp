@@ -21,7 +21,6 @@ bool PromoScene::isSafeLink(const std::string& link) {
 RefPtr<PromoScene> PromoScene::create() { return ::create<PromoScene>(); }
 
 bool PromoScene::init() {
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("buttons.plist");
     addChild(MenuArt::centred("menu_principal_sinlogo.png"), 0);
     addChild(MenuLayer::create(), 1);
     return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "screens/menus/MenuArt.h"
 
 class PromoScene : public Scene {
 public:
@@ -26,4 +27,7 @@ public:
 
     static RefPtr<PromoScene> create();
     bool init();
+
+private:
+    MenuArt::SheetLoads sheets_{"buttons.plist"};
 };

@@ -53,7 +53,8 @@ void ShopScene::repairPackSettings() {
 bool ShopScene::init() {
     repairPackSettings();
     for (const char* const* s = SHEETS; *s; ++s) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(*s);
-    setBackground("tablero_vacio.png");
+    // The background waits for the opener's targets (onContinue): opened from the main menu the
+    // screen shows the menu's picture, and the board's would be rendered for nothing.
     std::vector<RefPtr<ShopTabLayer>> tabs;
     for (int t = Common::TAB_FEATURED; t <= Common::TAB_THEMES; ++t) {
         RefPtr<ShopTabLayer> tab = ShopTabLayer::create();
@@ -72,6 +73,11 @@ ShopScene::~ShopScene() {
     for (const char* const* s = SHEETS; *s; ++s) SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(*s);
 }
 
+void ShopScene::onEnter() {
+    if (!background_) setBackground("tablero_vacio.png");
+    Scene::onEnter();
+}
+
 void ShopScene::setBackground(const std::string& picture) {
     if (background_) background_->removeFromParent();
     background_ = MenuArt::centred(picture);
@@ -80,7 +86,8 @@ void ShopScene::setBackground(const std::string& picture) {
 }
 
 void ShopScene::onContinue(Common::SceneId id, bool push) {
-    if (id == Common::SCENE_MAIN_MENU) setBackground("menu_principal.png");
+    // The main menu's picture without its logo: the title would show through between the tabs.
+    if (id == Common::SCENE_MAIN_MENU) setBackground("menu_principal_sinlogo.png");
     menuLayer_->onContinue(id, push);
 }
 

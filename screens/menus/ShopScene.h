@@ -132,7 +132,10 @@ public:
     void onContinue(Common::SceneId id, bool push);
     void onBack(Common::SceneId id, bool push);
     ShopMenuLayer* getMenuLayer() const { return menuLayer_.get(); }
+    // The board's picture, or the main menu's when continuing leads there; null until the screen
+    // is first shown or its continue target is set.
     Sprite* getBackground() const { return background_.get(); }
+    void onEnter() override;
 
     // The three ways in: in place of the player setup (0.5 s fade), pushed over the main menu, and in
     // place of the game screen after its results (no transition). Main thread.

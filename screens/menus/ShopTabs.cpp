@@ -73,6 +73,13 @@ void ShopScene::PackLayer::setContent(ShopTabLayer* tab) {
     scroller_->setVertical(false);
     scroller_->setSize(Common::SHOP_PACK_CONTENT_WIDTH, Common::SHOP_PACK_CONTENT_HEIGHT, Common::SHOP_PACK_CONTENT_SIZE,
                        area);
+    // The cards hang from above the list's top and a focused card draws its outline round its box:
+    // the clip takes in both, so the outline shows whole at either end of the row too.
+    const float ring = MenuItem::FOCUS_OUTLINE_DARK_PIXELS + MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + 1;
+    const float above = std::max(0.0f, Common::SHOP_PACK_CONTENT_OFFSET) + ring;
+    scroller_->setScissorRect(Rect(area.x - ring, area.y - Common::SHOP_PACK_CONTENT_HEIGHT - ring,
+                                   Common::SHOP_PACK_CONTENT_WIDTH + 2 * ring,
+                                   Common::SHOP_PACK_CONTENT_HEIGHT + ring + above));
     scroller_->setPositionInPixels({-Common::ORIGIN_COORD_X, 0});
     scroller_->setContent(menu_.get(), end);
     addChild(scroller_, 1);

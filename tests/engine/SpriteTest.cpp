@@ -4,6 +4,8 @@
 #include "engine/core/ProgressBar.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteFrameCache.h"
+#include "engine/core/Transition.h"
 
 class SpriteTest : public EngineTest {};
 
@@ -177,4 +179,62 @@ TEST_F(SpriteTest, ProgressBarFillsFromTheLeftAsItsActionRuns) {
         EXPECT_EQ(q.bl.color, Color4B(10, 20, 30, 255));
     }
     director()->setRenderer(nullptr);
+}
+
+TEST_F(SpriteTest, AScreenThatLeavesLetsGoOfWhatOnlyItShowed) {
+    auto* cache = TextureCache::getInstance();
+    cache->setKeepBudget(TextureCache::DEFAULT_KEEP_BUDGET);
+    auto screen = [](std::initializer_list<const char*> pictures) {
+        RefPtr<Scene> s = Scene::create();
+        for (const char* p : pictures) s->addChild(Sprite::create(p));
+        return s;
+    };
+    auto inUse = [&](const char* name) { return cache->isCached(name) && !cache->isKept(name); };
+    director()->runWithScene(screen({"red.png", "green.png"}));
+    tick();
+    // Pushed over it: the screen below stays, with its pictures.
+    director()->pushScene(screen({"blue.png"}));
+    tick();
+    EXPECT_TRUE(inUse("red.png"));
+    EXPECT_TRUE(inUse("blue.png"));
+    director()->popScene();
+    tick();
+    EXPECT_FALSE(cache->isCached("blue.png")) << "the popped screen's picture";
+    EXPECT_TRUE(cache->isKept("blue.png")) << "kept aside for a quick way back";
+    EXPECT_TRUE(inUse("red.png"));
+    // Replaced at once: what the next screen shows too stays in use.
+    director()->replaceScene(screen({"green.png"}));
+    tick();
+    EXPECT_FALSE(cache->isCached("red.png"));
+    EXPECT_TRUE(inUse("green.png"));
+    // Through a fade: the outgoing screen's pictures go when the fade ends.
+    director()->replaceScene(TransitionFade::create(0.5f, screen({"red.png"})));
+    tick();
+    EXPECT_TRUE(inUse("green.png")) << "still fading out";
+    tick(40);
+    EXPECT_FALSE(cache->isCached("green.png"));
+    EXPECT_TRUE(cache->isKept("green.png"));
+    EXPECT_TRUE(inUse("red.png"));
+    const int renders = provider.renders;
+    director()->replaceScene(screen({"green.png", "blue.png"}));
+    tick();
+    EXPECT_EQ(provider.renders, renders) << "what was let go of comes back without a render";
+}
+
+TEST_F(SpriteTest, KeptFramesAreNotPrefetchedAgainAndTheBudgetFollowsTheScale) {
+    auto* frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    {
+        auto shown = Sprite::createWithSpriteFrameName("f2.png");
+        frames->removeSpriteFramesFromFile("frames.plist");
+    }
+    ASSERT_TRUE(TextureCache::getInstance()->isKept("f2.png"));
+    provider.prefetched.clear();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    EXPECT_EQ(provider.prefetched, (std::vector<std::string>{"f1.png", "f3.png"})) << "f2 comes back from the kept ones";
+    frames->removeSpriteFramesFromFile("frames.plist");
+
+    EXPECT_EQ(TextureCache::keepBudgetFor(1), TextureCache::DEFAULT_KEEP_BUDGET);
+    EXPECT_EQ(TextureCache::keepBudgetFor(2.25f), static_cast<size_t>(TextureCache::KEPT_SCREENS * 2160 * 1440 * 4));
+    EXPECT_GE(TextureCache::keepBudgetFor(1.125f), TextureCache::DEFAULT_KEEP_BUDGET);
 }

@@ -28,6 +28,8 @@ COIN_BUTTON = (43, 600)
 CONFIRM_BUTTONS = [(290, 240), (686, 240)]      # leave / stay, new / resume
 MESSAGE_Y = 420                                  # message box text centre
 MODE_BUTTONS = [(310, 360), (630, 360)]          # drawn at 1.3 x the sprite scale
+MODE_PANEL_BOTTOM = 72                           # the mode menu's panel, grown for its third choice
+OPTIONS_PLATE = (230, 85, 730, 465)              # x0, y0, x1, y1: round the options column (480, 275)
 SOUND_MUSIC_Y, SOUND_MUSIC_GAP = 380, 10
 SOUND_FX_Y, SOUND_BAR_Y, SOUND_BACK_Y = 270, 472, 165
 SLIDER_MIN_X, SLIDER_LENGTH = 354, 252
@@ -35,6 +37,9 @@ NAME_FIELD_SINGLE_Y, NAME_FIELD_MULTI_Y, NAME_FIELD_WIDTH = 508, 467, 455
 PLAYER_LABEL_Y = 400
 LEVEL_ROW_Y, PINS_MULTI_Y, PINS_SINGLE_Y = 180, 240, 355
 OK_BUTTON = (855, 154)
+# Where the setup screens put the confirm button (screens/menus/flow/PlayerNameScene.cpp): inside the
+# panel's right edge, and in the one-player form under the level row, which fills the panel's width.
+OK_BUTTON_SINGLE, OK_BUTTON_MULTI = (790, 86), (790, 154)
 TEXT_TITLE_Y = 545
 TEXT_AREA = (130, 500, 700, 240)                 # top left x, y, width, height
 SHOP_VC = (120, 75)
@@ -653,9 +658,14 @@ def packs():
 
 
 # ------------------------------------------------------------------------------------------- panels
-def panel(x0, y0, x1, y1):
-    """A cream card between design x0..x1 and y0..y1 (y upwards) of a full-screen picture."""
-    return card(x0, flip(y1), x1 - x0, y1 - y0)
+def panel(x0, y0, x1, y1, eid=None):
+    """A cream card between design x0..x1 and y0..y1 (y upwards) of a full-screen picture. With an id,
+    the card's rectangle carries it, so tests can check what must lie on it."""
+    c = card(x0, flip(y1), x1 - x0, y1 - y0)
+    if not eid:
+        return c
+    at = c.rfind('<rect x=')
+    return c[:at] + '<rect id="%s" x=' % eid + c[at + len('<rect x='):]
 
 
 def field(cx, cy, w, h=52, eid="name-field"):
@@ -683,6 +693,14 @@ def panels():
         84, flip(577), 792, 410)
     add_svg("atencion.png", 960, 640, b)
 
+    # Mode menu: the same box grown downwards, so a third choice ("En línea") fits on the board under
+    # the labels of the two mode buttons.
+    b = panel(50, MODE_PANEL_BOTTOM, 910, 600, eid="panel")
+    b += plate(480, (MODE_PANEL_BOTTOM + 23 + 581) / 2, 808, 581 - MODE_PANEL_BOTTOM - 23, eid="message-board")
+    b += '<rect x="%g" y="%g" width="%g" height="%g" rx="14" fill="none" stroke="#8C6A4F" stroke-width="2" opacity="0.6"/>' % (
+        84, flip(577), 792, 577 - MODE_PANEL_BOTTOM - 27)
+    add_svg("modo_juego.png", 960, 640, b)
+
     # Pause menu: the title over the column of four buttons (70 units apart).
     top = PAUSE_BUTTON_YS[-1] + 33
     b = panel(265, 135, 695, 595)
@@ -707,7 +725,7 @@ def panels():
                 '<ellipse cx="480" cy="%g" rx="%g" ry="8" fill="#000" opacity="0.08"/>' % (flip(y) + pin_h * 0.3, pin_row / 2 + 10))
 
     # One player: name, pin colour and the computer's level.
-    b = panel(90, 92, 870, 615)
+    b = panel(90, 28, 870, 615, eid="panel")
     b += title_band(flip(566), "ELIGE COLOR Y DIFICULTAD", 740, 38)
     b += field(480, NAME_FIELD_SINGLE_Y, NAME_FIELD_WIDTH + 10, 58)
     b += caption(480 - NAME_FIELD_WIDTH / 2 - 14, NAME_FIELD_SINGLE_Y, "NOMBRE", 22)
@@ -717,7 +735,7 @@ def panels():
     add_svg("elige_color_dificultad.png", 960, 640, b)
 
     # Several players: the player's heading, name and pin colour, one player after the other.
-    b = panel(90, 110, 870, 615)
+    b = panel(90, 92, 870, 615, eid="panel")
     b += title_band(flip(560), "INGRESA TU NOMBRE", 740, 40)
     b += field(480, NAME_FIELD_MULTI_Y, NAME_FIELD_WIDTH + 10, 58)
     b += plate(480, PLAYER_LABEL_Y, 300, 50, eid="heading-plate")
@@ -869,8 +887,15 @@ def felt(logo):
         ring += '<rect x="%.1f" y="%.1f" width="34" height="34" rx="6" fill="%s" transform="rotate(%.1f %.1f %.1f)"/>' % (
             x - 17, y - 17, COLOURS[i % 7][1], math.degrees(a) + 90, x, y)
     b += '<g opacity="0.16">%s</g>' % ring
-    b += ('<rect x="330" y="%g" width="300" height="%g" rx="30" fill="#0C2118" opacity="0.5" stroke="#2F7357" stroke-width="3"/>'
-          % (flip(440), 440 - 112))
+    if logo:
+        b += ('<rect x="330" y="%g" width="300" height="%g" rx="30" fill="#0C2118" opacity="0.5" stroke="#2F7357" stroke-width="3"/>'
+              % (flip(440), 440 - 112))
+    else:
+        # The options menu's plate: room for five entries and a long one (the log-out with the user's
+        # name), round the column's point (480, 275); see OPTIONS_COLUMN.
+        x0, y0, x1, y1 = OPTIONS_PLATE
+        b += ('<rect id="column-plate" x="%g" y="%g" width="%g" height="%g" rx="30" fill="#0C2118" opacity="0.5" '
+              'stroke="#2F7357" stroke-width="3"/>' % (x0, flip(y1), x1 - x0, y1 - y0))
     if logo:
         b += text(480, flip(512), "BRIVANTA", 104, BLACK_FONT, "#FFF6E5", "middle", "#0C2118", 12, 'letter-spacing="5"')
         for c in range(6):
@@ -880,7 +905,8 @@ def felt(logo):
     else:
         for c in range(6):
             x = 480 + (c - 2.5) * 46
-            b += '<circle cx="%g" cy="%g" r="12" fill="%s" stroke="%s" stroke-width="2"/>' % (x, flip(472), COLOURS[c][1], COLOURS[c][2])
+            b += '<circle cx="%g" cy="%g" r="12" fill="%s" stroke="%s" stroke-width="2"/>' % (
+                x, flip(OPTIONS_PLATE[3] + 26), COLOURS[c][1], COLOURS[c][2])
     defs = ('<radialGradient id="felt" cx="0.5" cy="0.45" r="0.75"><stop offset="0" stop-color="#2B6A4F"/>'
             '<stop offset="0.7" stop-color="%s"/><stop offset="1" stop-color="#11291F"/></radialGradient>' % FELT + PICTO_DEFS)
     return b, defs
@@ -972,7 +998,7 @@ SCREENS = {
     "splash": ["tamber_landscape.png", "opened_eyes_landscape.png", "closed_eyes_landscape.png", "logo_landscape.png",
                "splash_quenal.png"],
     "main_menu": ["menu_principal.png"],
-    "mode_menu": ["menu_principal.png", "atencion.png", "btn_human_computer_1.png", "btn_human_computer_2.png",
+    "mode_menu": ["menu_principal.png", "modo_juego.png", "atencion.png", "btn_human_computer_1.png", "btn_human_computer_2.png",
                   "btn_multiplayer_1.png", "btn_multiplayer_2.png", "boton_nuevo.png", "boton_nuevo_2.png",
                   "boton_retomar.png", "boton_retomar_2.png"],
     "player_setup": ["menu_principal.png", "cantidad_jugadores.png"] + ["jugadores%d%s.png" % (n, s) for n in range(2, 7)
@@ -981,7 +1007,7 @@ SCREENS = {
                      "boton_ok2_1.png", "boton_ok2_3.png", "boton_ok2_off.png", "boton_home.png", "boton_home_presionado.png"] +
                     ["clavija_%s%s.png" % (c[0], s) for c in COLOURS[:6] for s in ("", "_glow", "_off")] +
                     ["%s%s.png" % (k, s) for k, _, _ in LEVELS for s in ("", "_glow")],
-    "packs": ["tablero_vacio.png", "menu_principal.png", "tab_tienda.png", "tab_dificultad.png", "tab_temas.png",
+    "packs": ["tablero_vacio.png", "menu_principal_sinlogo.png", "tab_tienda.png", "tab_dificultad.png", "tab_temas.png",
               "boton_jugar_1.png", "boton_jugar_2.png", "boton_ayuda_1.png", "boton_ayuda_2.png", "tab_ayuda_part1.png",
               "tab_ayuda_part2.png", "boton_ayuda_ok1.png", "boton_ayuda_ok2.png", "pack_omnisaber.png"] +
              ["pack_%s_%s.png" % (p[0], s) for p in PACKS for s in ("normal", "selected")],

@@ -1,5 +1,7 @@
 #include "screens/menus/flow/OptionsMenu.h"
 
+#include <algorithm>
+
 #include "account/App42User.h"
 #include "account/FacebookLogin.h"
 #include "account/UserSession.h"
@@ -46,14 +48,38 @@ OptionsMenu::MenuLayer::MenuLayer() {
                           textButton("Créditos y Legales", size, [this](Node* n) { legalsCb(n); }),
                           textButton("Sonidos", size, [this](Node* n) { soundCb(n); }),
                           textButton("Accesibilidad", size, [this](Node* n) { accessCb(n); }), logout_});
-    menu_->alignItemsVerticallyWithPadding(Common::MENU_MARGIN);
     menu_->setPositionInPixels(Common::OPTIONS_MENU_COORD);
     menu_->setFocusWrap(true);
     const bool loggedIn = Common::isUserLoggedIn();
     logout_->setVisible(loggedIn);
     logout_->setEnabled(loggedIn);
+    layoutColumn();
     addChild(menu_, 1);
     setKeypadEnabled(true);
+}
+
+void OptionsMenu::MenuLayer::layoutColumn() {
+    std::vector<MenuItem*> shown;
+    for (MenuItem* item : menu_->items())
+        if (item->isVisible()) shown.push_back(item);
+    if (shown.empty()) return;
+    // As the menu's own vertical alignment, over the shown entries only.
+    float total = Common::MENU_MARGIN * static_cast<float>(shown.size() - 1), widest = 0;
+    for (MenuItem* item : shown) {
+        total += item->getContentSize().height * item->getScale();
+        widest = std::max(widest, item->getContentSize().width * item->getScale());
+    }
+    float y = total / 2;
+    for (MenuItem* item : shown) {
+        const float h = item->getContentSize().height * item->getScale();
+        item->setPosition(0, y - h / 2);
+        y -= h + Common::MENU_MARGIN;
+    }
+    const float toPoints = Common::SPRITE_SCALE / Director::getInstance()->getContentScaleFactor();
+    float fit = 1;
+    if (widest > 0) fit = std::min(fit, COLUMN_WIDTH * toPoints / widest);
+    if (total > 0) fit = std::min(fit, COLUMN_HEIGHT * toPoints / total);
+    menu_->setScale(fit);
 }
 
 void OptionsMenu::MenuLayer::openPanel(const RefPtr<Node>& panel) {
@@ -115,6 +141,7 @@ void OptionsMenu::MenuLayer::logoutCb(Node*) {
     FacebookLogin::getInstance()->doLogout();
     logout_->setVisible(false);
     logout_->setEnabled(false);
+    layoutColumn();
 }
 
 void OptionsMenu::MenuLayer::backCb(Node*) {

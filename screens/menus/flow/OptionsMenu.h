@@ -1,7 +1,8 @@
 #pragma once
 // The options menu: the rules and the credits in the text panel, the sound panel, the accessibility
-// panel (large text, spoken questions), and "Cerrar Sesión"
-// while a cloud user is logged in (nobody can be yet, so it is hidden, keeping its place). While a
+// panel (large text, spoken questions), and "Cerrar Sesión" (with the user's name) while a cloud
+// user is logged in. The shown entries stand centred on the background's plate, the column made
+// smaller where a long entry or a large font would run over the plate. While a
 // panel is open the entries underneath do not react; Esc closes the panel first, then goes back to
 // the main menu. ↑/↓ + Enter choose an entry.
 #include "engine/core/Engine.h"
@@ -34,8 +35,14 @@ public:
         Node* getOpenPanel() const { return panel_.get(); }
         Sprite* getBackground() const { return background_.get(); }
 
+        // Design units the column may take on the background's plate (its inside, less a margin).
+        static constexpr float COLUMN_WIDTH = 440;
+        static constexpr float COLUMN_HEIGHT = 340;
+
     private:
         void openPanel(const RefPtr<Node>& panel);
+        // Stacks the shown entries round the column's point and fits them to the plate.
+        void layoutColumn();
 
         RefPtr<Sprite> background_;
         RefPtr<Menu> menu_;

@@ -96,7 +96,9 @@ void PlayerNameScene::PlayerNameLayer::buildForm(bool multi) {
     okItem_ = MenuArt::pictureButton(MenuArt::frame("boton_ok2_1.png"), MenuArt::frame("boton_ok2_3.png"),
                                      MenuArt::frame("boton_ok2_off.png"), [this](Node* n) { okButtonCb(n); });
     okItem_->setScale(Common::SPRITE_SCALE);
-    okItem_->setPositionInPixels(Common::OK_BUTTON_COORD);
+    const Point ok = multi ? OK_MULTI_DESIGN : OK_SINGLE_DESIGN;
+    okItem_->setPositionInPixels(
+        {Common::ORIGIN_COORD_X + ok.x * Common::SPRITE_SCALE, Common::ORIGIN_COORD_Y + ok.y * Common::SPRITE_SCALE});
     okItem_->setEnabled(false);
     RefPtr<Menu> okMenu = Menu::create({okItem_});
     okMenu->setPosition({0, 0});

@@ -20,6 +20,11 @@ public:
     class PlayerNameLayer : public Layer, public EventManager::EventHandlerIF, public TextFieldDelegate {
     public:
         static const char* const levelstr[3];
+        // Design points of the confirm button in the two forms. The layout's point (855, 154) leaves
+        // half the button over the panel's right edge; these keep it on the panel, and in the
+        // one-player form under the level row, which spans the panel at that height.
+        static constexpr Point OK_SINGLE_DESIGN{790, 86};
+        static constexpr Point OK_MULTI_DESIGN{790, 154};
 
         static RefPtr<PlayerNameLayer> create() { return RefPtr<PlayerNameLayer>(new PlayerNameLayer()); }
         PlayerNameLayer();
