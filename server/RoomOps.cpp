@@ -57,6 +57,18 @@ int Service::memberState(const std::string& id, const std::string& name, std::st
     return rows.empty() ? -1 : int(toInt(rows[0][0]));
 }
 
+bool Service::requireMember(const PeerPtr& peer, const Request& r, const std::string& roomId, bool orLeft) {
+    std::string error;
+    const int state = memberState(roomId, peer->presence->name, error);
+    if (state == -2) {
+        dbError(peer, r, error);
+        return false;
+    }
+    if (state == 0 || (orLeft && state == 1)) return true;
+    reply(peer, r.id, Net::kForbidden, {}, orLeft ? "not a member" : "join the room first");
+    return false;
+}
+
 bool Service::roomInfo(const std::string& id, Object& info, std::string& error) {
     RoomRow room;
     if (!loadRoom(id, room, error)) return false;
@@ -311,10 +323,7 @@ void Service::opRoomJoin(const PeerPtr& peer, const Request& r) {
 void Service::opRoomSubscribe(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::string error;
-    const int state = memberState(id, peer->presence->name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state != 0) return reply(peer, r.id, Net::kForbidden, {}, "join the room first");
+    if (!requireMember(peer, r, id)) return;
     peer->presence->subscriptions.insert(id);
     subscribers_[id].insert(peer->presence.get());
     reply(peer, r.id, Net::kOk);
@@ -394,9 +403,7 @@ void Service::opRoomLock(const PeerPtr& peer, const Request& r) {
     std::string error;
     Transaction tx(*db_);
     if (!tx.ok()) return dbError(peer, r, tx.error());
-    const int state = memberState(id, name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state != 0) return reply(peer, r.id, Net::kForbidden, {}, "join the room first");
+    if (!requireMember(peer, r, id)) return;
     const Object& props = *Net::getObject(r.args, "properties");
     for (const auto& [k, v] : props) {
         Rows rows;
@@ -501,10 +508,7 @@ void Service::opRoomMove(const PeerPtr& peer, const Request& r) {
 void Service::opRoomUpdate(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::string error;
-    const int state = memberState(id, peer->presence->name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state != 0) return reply(peer, r.id, Net::kForbidden, {}, "join the room first");
+    if (!requireMember(peer, r, id)) return;
     reply(peer, r.id, Net::kOk);
     emit(id, {{"push", "update"}, {"room", id}, {"sender", peer->presence->name}, {"data", Net::stringOr(r.args, "data")}});
 }
@@ -512,11 +516,9 @@ void Service::opRoomUpdate(const PeerPtr& peer, const Request& r) {
 void Service::opRoomHistory(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::string error;
-    const int state = memberState(id, peer->presence->name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state < 0) return reply(peer, r.id, Net::kForbidden, {}, "not a member");
+    if (!requireMember(peer, r, id, /*orLeft=*/true)) return;
     Rows rows;
+    std::string error;
     if (!db_->exec("SELECT seq, sender, move, next FROM room_moves WHERE room_id = ?1 AND seq > ?2 ORDER BY seq LIMIT " +
                        std::to_string(kHistoryPage),
                    {id, Net::intOr(r.args, "after", 0)}, &rows, error))
