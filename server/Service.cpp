@@ -72,6 +72,7 @@ Service::Service(boost::asio::io_context& loop, const Config& config, std::uniqu
         {"stateDeleteOld", &Service::opStateDeleteOld},
     };
     dummyHash_ = Crypto::hashPassword(Crypto::randomToken());
+    instanceId_ = Crypto::randomToken().substr(0, 16);
 }
 
 Service::~Service() { stop(); }

@@ -119,6 +119,15 @@ private:
     void scanTurnTimeouts();
     void passExpiredTurns();
     void dropPresence(const std::shared_ptr<Presence>& presence);
+    // Presence helpers (PresenceOps.cpp)
+    // The connection of a room user is gone: keep it for the allowance, then drop it.
+    void startDrop(const std::shared_ptr<Presence>& presence);
+    // Removes the presence from this instance (subscriptions, timer, its peer) without leaving rooms.
+    void forgetPresence(const std::shared_ptr<Presence>& presence);
+    // "@kind\nname\nto\nfrom" on the shared channel: claim, handover, takeover of a room user.
+    void notifyPresence(const char* kind, const std::string& name, const std::string& to, const std::string& from);
+    void onPresenceNotice(const std::string& payload);
+    void finishRecovery(const std::string& name, const std::vector<std::string>* handed);
 
     boost::asio::io_context& loop_;
     Config config_;
@@ -132,6 +141,16 @@ private:
     RateLimiter addressAttempts_;
     std::map<std::string, std::shared_ptr<Presence>> presences_;     // by room name, this instance only
     std::map<std::string, std::set<Presence*>> subscribers_;         // room id -> local subscribers
+    // A roomRecover of a user dropped from another instance, waiting for that instance's handover.
+    struct Pending {
+        std::weak_ptr<Peer> peer;
+        int64_t requestId = 0;
+        std::shared_ptr<Presence> presence;
+        std::set<std::string> rooms;
+        std::unique_ptr<boost::asio::steady_timer> timer;
+    };
+    std::map<std::string, Pending> pending_; // by room name
+    std::string instanceId_;                 // random, names this process in room_presences
     boost::asio::steady_timer turnTimer_;
 
     struct Outgoing {
