@@ -162,4 +162,42 @@ TEST(TwoInstancesTest, AClientDroppedFromOneInstanceRecoversOnTheOtherWithEveryP
     EXPECT_TRUE(two.stop());
 }
 
+// A user whose connection dropped from one instance and who connects again on the other is not taken out
+// of its rooms when the first instance's allowance runs out.
+TEST(TwoInstancesTest, AUserWhoConnectsAgainElsewhereKeepsItsSeat) {
+    PgCluster cluster;
+    ASSERT_TRUE(cluster.start()) << "cannot start PostgreSQL";
+    TempDir dir;
+    ServerProcess one, two;
+    ASSERT_TRUE(one.start(dir.path() + "/one", {"--db", cluster.uri(), "--recovery", "1"}));
+    ASSERT_TRUE(two.start(dir.path() + "/two", {"--db", cluster.uri()}));
+    CutProxy proxy(one.port());
+    Player a = player(one.port(), dir.path() + "/pins", "elena");
+    Player b = player(proxy.port(), dir.path() + "/pins", "fabio");
+    const Net::StrMap props{{"stateId", "0123456789abcdef-elena"}};
+    auto created = a.client->call("roomCreate", {{"name", "r"}, {"maxUsers", 2}, {"properties", props}, {"turnTime", 0}});
+    ASSERT_EQ(created.code, Net::kOk);
+    const std::string room = Net::stringOr(*Net::getObject(created.fields, "room"), "id");
+    for (Player* p : {&a, &b}) ASSERT_EQ(p->client->call("roomJoin", {{"properties", props}}).code, Net::kOk);
+    ASSERT_EQ(a.client->call("roomStart", {{"room", room}}).code, Net::kOk);
+
+    proxy.refuse(true);
+    proxy.cut();
+    ASSERT_TRUE(b.client->pumpUntil([&] { return !b.client->links.empty(); }));
+    SyncClient again(two.port(), dir.path() + "/pins");
+    ASSERT_EQ(again.connect(), Net::kOk);
+    ASSERT_EQ(again.call("login", {{"email", "fabio@example.test"}, {"password", "secreto1"}}).code, Net::kOk);
+    ASSERT_EQ(again.call("roomConnect", {{"name", "fabio"}}).code, Net::kOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past instance one's allowance
+    auto info = a.client->call("roomInfo", {{"room", room}});
+    ASSERT_EQ(info.code, Net::kOk);
+    const Net::Object& r = *Net::getObject(info.fields, "room");
+    EXPECT_EQ(Net::stringOr(r, "turn"), "elena");
+    ASSERT_NE(Net::getList(r, "left"), nullptr);
+    EXPECT_TRUE(Net::getList(r, "left")->empty()) << "fabio was taken out of the room";
+    EXPECT_EQ(again.call("roomMove", {{"room", room}, {"move", "0 1"}}).code, Net::kNotYourTurn);
+    EXPECT_EQ(a.client->call("roomMove", {{"room", room}, {"move", "0 2"}}).code, Net::kOk);
+    EXPECT_EQ(again.call("roomMove", {{"room", room}, {"move", "0 3"}}).code, Net::kOk);
+}
+
 } // namespace
