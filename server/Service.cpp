@@ -17,8 +17,8 @@ using PeerPtr = std::shared_ptr<Peer>;
 namespace {
 constexpr int64_t kSessionRecheckSeconds = 30;
 // One commit (one disk flush) covers at most this much work.
-constexpr int kMaxBatchParts = 128;
-constexpr auto kMaxBatchTime = std::chrono::milliseconds(4);
+constexpr int kMaxBatchParts = 512;
+constexpr auto kMaxBatchTime = std::chrono::milliseconds(8);
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
