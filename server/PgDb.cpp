@@ -81,7 +81,9 @@ public:
     }
     bool notify(const std::string& payload, std::string& error) override {
         // PostgreSQL refuses payloads of 8000 bytes or more; those fail here, at once, so the caller knows.
-        if (payload.size() >= 8000) return exec("SELECT pg_notify(?1, ?2)", {std::string(kPgChannel), payload}, nullptr, error);
+        // Outside a transaction nothing would carry a waiting notice soon: send it now.
+        if (payload.size() >= 8000 || depth == 0)
+            return exec("SELECT pg_notify(?1, ?2)", {std::string(kPgChannel), payload}, nullptr, error);
         execLater("SELECT pg_notify($1, $2)", {std::string(kPgChannel), payload});
         return true;
     }
