@@ -20,7 +20,7 @@ const char* kUsage =
     "usage: brivanta-server --data DIR [--listen 127.0.0.1:7443] [--db postgresql://...]\n"
     "         [--tls-cert FILE --tls-key FILE] [--smtp-url smtp://relay:587 --smtp-from ADDR [--smtp-user USER]]\n"
     "         [--session-ttl S] [--reset-ttl S] [--recovery S] [--login-account-limit N]\n"
-    "         [--login-address-limit N] [--messages-per-second N] [--port-file FILE]\n"
+    "         [--login-address-limit N] [--messages-per-second N] [--net-threads N] [--port-file FILE]\n"
     "The SMTP password is read from BRIVANTA_SMTP_PASSWORD.";
 
 } // namespace
@@ -82,6 +82,9 @@ bool parseConfig(int argc, char** argv, Config& c, std::string& error) {
         } else if (flag == "--max-connections") {
             if (!number(1, 1000000)) return false;
             c.maxConnections = int(n);
+        } else if (flag == "--net-threads") {
+            if (!number(1, 64)) return false;
+            c.netThreads = int(n);
         } else if (flag == "--port-file") {
             c.portFile = value;
         } else {

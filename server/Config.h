@@ -22,6 +22,7 @@ struct Config {
     int messagesPerSecond = 200;             // sustained rate per connection before it is closed
     int maxConnections = 10000;
     int hashThreads = 2;                     // concurrent Argon2id hashes (64 MiB each)
+    int netThreads = 0;                      // --net-threads: TLS and WebSocket work; 0 = up to 4 by cores
     std::string portFile;                    // --port-file: the bound port is written there (tests)
 };
 

@@ -1,5 +1,8 @@
 #include "server/Connection.h"
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
 #include <chrono>
 
 #include "engine/platform/Log.h"
@@ -23,9 +26,10 @@ int64_t microsNow() {
 } // namespace
 
 Connection::Connection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Service& service,
-                       int messagesPerSecond, std::function<void(Connection*)> onGone)
+                       boost::asio::io_context& loop, int messagesPerSecond, std::function<void(Connection*)> onGone)
     : ws_(std::move(socket), tls),
       service_(service),
+      loop_(loop),
       onGone_(std::move(onGone)),
       tokens_(2.0 * messagesPerSecond),
       rate_(messagesPerSecond) {
@@ -37,15 +41,15 @@ Connection::Connection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::co
 Connection::~Connection() = default;
 
 void Connection::start() {
-    beast::get_lowest_layer(ws_).expires_after(kHandshakeTime);
-    ws_.next_layer().async_handshake(boost::asio::ssl::stream_base::server,
-                                     [self = shared_from_this()](beast::error_code ec) {
-                                         if (ec) return self->finish();
-                                         beast::get_lowest_layer(self->ws_).expires_after(kHandshakeTime);
-                                         self->ws_.read_message_max(Net::kMaxMessageBytes);
-                                         self->ws_.async_accept(
-                                             [self](beast::error_code e) { self->onAccepted(e); });
-                                     });
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
+        beast::get_lowest_layer(self->ws_).expires_after(kHandshakeTime);
+        self->ws_.next_layer().async_handshake(boost::asio::ssl::stream_base::server, [self](beast::error_code ec) {
+            if (ec) return self->finish();
+            beast::get_lowest_layer(self->ws_).expires_after(kHandshakeTime);
+            self->ws_.read_message_max(Net::kMaxMessageBytes);
+            self->ws_.async_accept([self](beast::error_code e) { self->onAccepted(e); });
+        });
+    });
 }
 
 void Connection::onAccepted(beast::error_code ec) {
@@ -82,29 +86,44 @@ void Connection::onRead(beast::error_code ec, size_t) {
     if (ec) return finish();
     if (!withinRate()) {
         Log::print("Connection from %s closed: message flood", address_.c_str());
-        return close();
+        return closeWith(websocket::close_code::policy_error);
     }
     if (!ws_.got_text()) {
         buffer_.consume(buffer_.size());
-        send(Net::encodeMessage({{"id", 0}, {"code", Net::kBadRequest}, {"error", "text messages only"}}));
-        if (++badMessages_ > kMaxBadMessages) return close();
+        queue(Net::encodeMessage({{"id", 0}, {"code", Net::kBadRequest}, {"error", "text messages only"}}));
+        if (++badMessages_ > kMaxBadMessages) return closeWith(websocket::close_code::policy_error);
         return read();
     }
     const std::string text = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
-    if (!service_.onMessage(std::static_pointer_cast<Peer>(shared_from_this()), text) &&
-        ++badMessages_ > kMaxBadMessages) {
-        Log::print("Connection from %s closed: too many bad messages", address_.c_str());
-        return close();
+    // Decoding and checking happen here, off the service's loop; only valid requests go on.
+    Net::Request request;
+    std::string refusal;
+    if (Service::parse(text, request, refusal)) {
+        boost::asio::post(loop_, [self = shared_from_this(), request = std::move(request)]() mutable {
+            self->service_.onRequest(self, std::move(request));
+        });
+    } else {
+        queue(std::move(refusal));
+        if (++badMessages_ > kMaxBadMessages) {
+            Log::print("Connection from %s closed: too many bad messages", address_.c_str());
+            return closeWith(websocket::close_code::policy_error);
+        }
     }
     if (!closing_) read();
 }
 
 void Connection::send(std::string text) {
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+        self->queue(std::move(text));
+    });
+}
+
+void Connection::queue(std::string text) {
     if (finished_ || closing_) return;
     if (out_.size() >= kMaxQueuedWrites) {
         Log::print("Connection from %s closed: not reading its messages", address_.c_str());
-        return close();
+        return closeWith(websocket::close_code::policy_error);
     }
     out_.push_back(std::move(text));
     if (open_ && out_.size() == 1) write();
@@ -119,23 +138,23 @@ void Connection::write() {
 }
 
 void Connection::close() {
-    if (closing_ || finished_) return;
-    closing_ = true;
-    beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(2));
-    if (!open_) return finish();
-    ws_.async_close(websocket::close_code::policy_error, [self = shared_from_this()](beast::error_code) {
-        self->finish();
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
+        self->closeWith(websocket::close_code::policy_error);
     });
 }
 
 void Connection::shutdown() {
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
+        self->closeWith(websocket::close_code::going_away);
+    });
+}
+
+void Connection::closeWith(websocket::close_code code) {
     if (closing_ || finished_) return;
     closing_ = true;
     beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(2));
     if (!open_) return finish();
-    ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {
-        self->finish();
-    });
+    ws_.async_close(code, [self = shared_from_this()](beast::error_code) { self->finish(); });
 }
 
 void Connection::finish() {
@@ -144,8 +163,11 @@ void Connection::finish() {
     boost::system::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
-    service_.onClosed(std::static_pointer_cast<Peer>(shared_from_this()));
-    if (onGone_) onGone_(this);
+    // After every request this connection handed on, since the loop runs them in order.
+    boost::asio::post(loop_, [self = shared_from_this()] {
+        self->service_.onClosed(self);
+        if (self->onGone_) self->onGone_(self.get());
+    });
 }
 
 } // namespace Server

@@ -1,6 +1,9 @@
 #pragma once
-// One client's WebSocket over TLS. Reads one message at a time, hands it to the service, writes replies
-// and pushes in order. Floods (too many messages or too many bad ones) and slow readers are cut off.
+// One client's WebSocket over TLS. Its socket work runs on a strand of the network threads: it reads one
+// message at a time, decodes and checks it there, and hands valid requests to the service's loop in the
+// order they came; replies and pushes are written in the order the service sent them. Floods (too many
+// messages or too many bad ones) and slow readers are cut off.
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -20,23 +23,29 @@ class Service;
 
 class Connection : public Peer, public std::enable_shared_from_this<Connection> {
 public:
-    // The connection keeps itself alive through its pending operations; onGone runs once when it ends.
+    // `socket` belongs to a strand of the network threads; `loop` is the service's loop, where requests,
+    // the close notice and onGone run. The connection keeps itself alive through its pending operations;
+    // onGone runs once when it ends.
     Connection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Service& service,
-               int messagesPerSecond, std::function<void(Connection*)> onGone);
+               boost::asio::io_context& loop, int messagesPerSecond, std::function<void(Connection*)> onGone);
     ~Connection() override;
 
+    // Any thread.
     void start();
     void send(std::string text) override;
     void close() override;
     const std::string& address() const override { return address_; }
-    // A clean WebSocket close (server shutdown).
+    // A clean WebSocket close (server shutdown). Any thread.
     void shutdown();
 
 private:
+    // Everything below runs on the connection's strand.
     void onAccepted(boost::beast::error_code ec);
     void read();
     void onRead(boost::beast::error_code ec, size_t bytes);
+    void queue(std::string text);
     void write();
+    void closeWith(boost::beast::websocket::close_code code);
     void finish();
     bool withinRate();
 
@@ -44,6 +53,7 @@ private:
     boost::beast::flat_buffer buffer_;
     std::deque<std::string> out_;
     Service& service_;
+    boost::asio::io_context& loop_;
     std::string address_;
     std::function<void(Connection*)> onGone_;
     bool open_ = false;

@@ -20,6 +20,13 @@ public:
     // Runs one statement; rows (may be null) receive every result row as texts. False on failure,
     // with the database's message in error (never containing parameter values).
     virtual bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) = 0;
+    // Runs a statement whose outcome nobody waits for (savepoints, notices). A backend may send it along
+    // with the next statement instead of waiting a round trip for it; a failure still counts in `failures`
+    // once known, and spoils the open transaction, so its commit fails.
+    virtual void execLater(const std::string& sql, const std::vector<Param>& params) {
+        std::string ignored;
+        exec(sql, params, nullptr, ignored);
+    }
     // BEGIN/COMMIT/ROLLBACK of one write transaction.
     virtual bool begin(std::string& error) = 0;
     virtual bool commit(std::string& error) = 0;
@@ -48,7 +55,12 @@ bool createSchema(Db& db, std::string& error);
 class Transaction {
 public:
     explicit Transaction(Db& db) : db_(db), level_(db.depth + 1), failuresAtStart_(db.failures) {
-        ok_ = level_ == 1 ? db_.begin(error_) : db_.exec("SAVEPOINT " + name(), {}, nullptr, error_);
+        if (level_ == 1) {
+            ok_ = db_.begin(error_);
+        } else {
+            db_.execLater("SAVEPOINT " + name(), {});
+            ok_ = true;
+        }
         if (ok_) db_.depth = level_;
     }
     ~Transaction() {
@@ -67,7 +79,9 @@ public:
         }
         done_ = true;
         db_.depth = level_ - 1;
-        return level_ == 1 ? db_.commit(error_) : db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, error_);
+        if (level_ == 1) return db_.commit(error_);
+        db_.execLater("RELEASE SAVEPOINT " + name(), {});
+        return true;
     }
     void rollback() {
         if (!ok_ || done_) return;

@@ -1,5 +1,6 @@
 #pragma once
-// One client connection as the operations see it. Everything here runs on the server's network thread.
+// One client connection as the operations see it. Its account state and presence belong to the service's
+// loop; send and close may be called from any thread.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -27,7 +28,7 @@ struct Presence {
 class Peer {
 public:
     virtual ~Peer() = default;
-    // Queues a text message to the client.
+    // Queues a text message to the client; messages sent from one thread leave in that order.
     virtual void send(std::string text) = 0;
     // Closes the connection (the flood or shutdown case); pending writes may be dropped.
     virtual void close() = 0;

@@ -22,50 +22,108 @@ std::string message(PGconn* conn) {
     return m;
 }
 
+// Statement parameters as libpq wants them: texts (integers written out) or null.
+struct Texts {
+    explicit Texts(const std::vector<Param>& params) : texts(params.size()), values(params.size(), nullptr) {
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (auto v = std::get_if<int64_t>(&params[i])) {
+                texts[i] = std::to_string(*v);
+                values[i] = texts[i].c_str();
+            } else if (auto s = std::get_if<std::string>(&params[i])) {
+                texts[i] = *s;
+                values[i] = texts[i].c_str();
+            }
+        }
+    }
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+};
+
 class PgDb : public Db {
 public:
     explicit PgDb(PGconn* conn) : conn_(conn) {}
     ~PgDb() override { PQfinish(conn_); }
 
     bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) override {
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        for (size_t i = 0; i < params.size(); ++i) {
-            if (auto v = std::get_if<int64_t>(&params[i])) {
-                texts[i] = std::to_string(*v);
-                values[i] = texts[i].c_str();
-            } else if (auto s = std::get_if<std::string>(&params[i])) {
-                values[i] = s->c_str();
-            }
-        }
+        if (!later_.empty()) return execPipelined(sql, params, rows, error);
         // Statements with parameters are prepared once per connection and reused: parsing and planning
         // each time costs more than running them.
         PGresult* res = nullptr;
         if (params.empty()) {
             res = PQexec(conn_, sql.c_str());
         } else {
-            auto it = prepared_.find(sql);
-            if (it == prepared_.end()) {
-                const std::string name = "s" + std::to_string(prepared_.size());
-                PGresult* prep = PQprepare(conn_, name.c_str(), toDollar(sql).c_str(), int(params.size()), nullptr);
-                const bool ok = PQresultStatus(prep) == PGRES_COMMAND_OK;
-                PQclear(prep);
-                if (!ok) {
-                    error = message(conn_);
-                    ++failures;
-                    return false;
-                }
-                it = prepared_.emplace(sql, name).first;
-            }
-            res = PQexecPrepared(conn_, it->second.c_str(), int(params.size()), values.data(), nullptr, nullptr, 0);
+            const std::string* name = prepared(sql, int(params.size()), error);
+            if (!name) return false;
+            const Texts t(params);
+            res = PQexecPrepared(conn_, name->c_str(), int(params.size()), t.values.data(), nullptr, nullptr, 0);
         }
+        return take(res, rows, error);
+    }
+
+    void execLater(const std::string& sql, const std::vector<Param>& params) override {
+        later_.push_back(Later{sql, params});
+    }
+
+    bool begin(std::string& error) override { return exec("BEGIN", {}, nullptr, error); }
+    bool commit(std::string& error) override {
+        if (!exec("COMMIT", {}, nullptr, error)) return false;
+        // A transaction spoilt by a failed statement answers COMMIT with ROLLBACK.
+        if (lastStatus_ != "COMMIT") {
+            error = "the transaction was rolled back";
+            ++failures;
+            return false;
+        }
+        return true;
+    }
+    void rollback() override {
+        std::string ignored;
+        exec("ROLLBACK", {}, nullptr, ignored);
+    }
+    bool notify(const std::string& payload, std::string& error) override {
+        // PostgreSQL refuses payloads of 8000 bytes or more; those fail here, at once, so the caller knows.
+        // Outside a transaction nothing would carry a waiting notice soon: send it now.
+        if (payload.size() >= 8000 || depth == 0)
+            return exec("SELECT pg_notify(?1, ?2)", {std::string(kPgChannel), payload}, nullptr, error);
+        execLater("SELECT pg_notify($1, $2)", {std::string(kPgChannel), payload});
+        return true;
+    }
+    bool sharedChannel() const override { return true; }
+
+private:
+    struct Later {
+        std::string sql; // already in $1 form
+        std::vector<Param> params;
+    };
+
+    const std::string* prepared(const std::string& sql, int count, std::string& error) {
+        auto it = prepared_.find(sql);
+        if (it == prepared_.end()) {
+            const std::string name = "s" + std::to_string(prepared_.size());
+            PGresult* prep = PQprepare(conn_, name.c_str(), toDollar(sql).c_str(), count, nullptr);
+            const bool ok = PQresultStatus(prep) == PGRES_COMMAND_OK;
+            PQclear(prep);
+            if (!ok) {
+                error = message(conn_);
+                ++failures;
+                return nullptr;
+            }
+            it = prepared_.emplace(sql, name).first;
+        }
+        return &it->second;
+    }
+
+    // Reads one statement's result into rows; false (and a counted failure) unless it succeeded.
+    bool take(PGresult* res, Rows* rows, std::string& error) {
         const auto status = PQresultStatus(res);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            error = message(conn_);
+            const char* m = res ? PQresultErrorMessage(res) : nullptr;
+            error = m && *m ? std::string(m) : message(conn_);
+            while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
             PQclear(res);
             ++failures;
             return false;
         }
+        lastStatus_ = PQcmdStatus(res);
         if (rows && status == PGRES_TUPLES_OK) {
             const int n = PQntuples(res), columns = PQnfields(res);
             for (int r = 0; r < n; ++r) {
@@ -84,20 +142,77 @@ public:
         return true;
     }
 
-    bool begin(std::string& error) override { return exec("BEGIN", {}, nullptr, error); }
-    bool commit(std::string& error) override { return exec("COMMIT", {}, nullptr, error); }
-    void rollback() override {
-        std::string ignored;
-        exec("ROLLBACK", {}, nullptr, ignored);
+    // The waiting statements and this one go out together (one round trip); their results come back in
+    // order. A sync point between them means a failed waiting statement does not make the server skip
+    // this one (which matters for a ROLLBACK TO).
+    bool execPipelined(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) {
+        const std::string* name = params.empty() ? nullptr : prepared(sql, int(params.size()), error);
+        if (!params.empty() && !name) return false;
+        auto later = std::move(later_);
+        later_.clear();
+        if (!PQenterPipelineMode(conn_)) {
+            error = message(conn_);
+            ++failures;
+            return false;
+        }
+        bool sent = true;
+        for (const auto& l : later) {
+            const Texts t(l.params);
+            sent = sent && PQsendQueryParams(conn_, l.sql.c_str(), int(l.params.size()), nullptr, t.values.data(),
+                                             nullptr, nullptr, 0);
+        }
+        sent = sent && PQpipelineSync(conn_);
+        const Texts t(params);
+        sent = sent && (name ? PQsendQueryPrepared(conn_, name->c_str(), int(params.size()), t.values.data(), nullptr,
+                                                   nullptr, 0)
+                             : PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+        sent = sent && PQpipelineSync(conn_);
+        if (!sent) {
+            error = message(conn_);
+            ++failures;
+            drainPipeline();
+            return false;
+        }
+        std::string laterError;
+        for (size_t i = 0; i < later.size(); ++i) takeOne(nullptr, laterError);
+        untilSync();
+        const bool ok = takeOne(rows, error);
+        untilSync();
+        drainPipeline();
+        if (!ok && !laterError.empty()) error = laterError + "; then: " + error;
+        return ok;
     }
-    bool notify(const std::string& payload, std::string& error) override {
-        return exec("SELECT pg_notify(?1, ?2)", {std::string(kPgChannel), payload}, nullptr, error);
+    // One statement's result in pipeline mode, and the empty result that ends it.
+    bool takeOne(Rows* rows, std::string& error) {
+        const bool ok = take(PQgetResult(conn_), rows, error);
+        while (PGresult* extra = PQgetResult(conn_)) {
+            if (PQresultStatus(extra) == PGRES_PIPELINE_SYNC) { // nothing came for this statement
+                PQclear(extra);
+                break;
+            }
+            PQclear(extra);
+        }
+        return ok;
     }
-    bool sharedChannel() const override { return true; }
+    void untilSync() {
+        for (int guard = 0; guard < 1000; ++guard) {
+            PGresult* res = PQgetResult(conn_);
+            if (!res) continue;
+            const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+            if (sync) return;
+        }
+    }
+    void drainPipeline() {
+        if (PQexitPipelineMode(conn_)) return;
+        while (PGresult* res = PQgetResult(conn_)) PQclear(res);
+        PQexitPipelineMode(conn_);
+    }
 
-private:
     PGconn* conn_;
     std::map<std::string, std::string> prepared_; // statement text -> prepared name
+    std::vector<Later> later_;
+    std::string lastStatus_;
 };
 
 PGconn* connect(const std::string& uri, std::string& error) {

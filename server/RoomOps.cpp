@@ -57,6 +57,18 @@ int Service::memberState(const std::string& id, const std::string& name, std::st
     return rows.empty() ? -1 : int(toInt(rows[0][0]));
 }
 
+bool Service::requireMember(const PeerPtr& peer, const Request& r, const std::string& roomId, bool orLeft) {
+    std::string error;
+    const int state = memberState(roomId, peer->presence->name, error);
+    if (state == -2) {
+        dbError(peer, r, error);
+        return false;
+    }
+    if (state == 0 || (orLeft && state == 1)) return true;
+    reply(peer, r.id, Net::kForbidden, {}, orLeft ? "not a member" : "join the room first");
+    return false;
+}
+
 bool Service::roomInfo(const std::string& id, Object& info, std::string& error) {
     RoomRow room;
     if (!loadRoom(id, room, error)) return false;
@@ -105,6 +117,7 @@ void Service::emit(const std::string& roomId, const Object& push) {
 }
 
 void Service::onRoomEvent(const std::string& payload) {
+    if (!payload.empty() && payload[0] == '@') return inBatch([&] { onPresenceNotice(payload); });
     const auto nl = payload.find('\n');
     if (nl == std::string::npos) return;
     const std::string roomId = payload.substr(0, nl);
@@ -124,82 +137,6 @@ void Service::deliver(const std::string& roomId, const std::string& text, bool d
         if (deleted) p->subscriptions.erase(roomId);
     }
     if (deleted) subscribers_.erase(it);
-}
-
-// ---- connection as a room user ----
-
-void Service::opRoomConnect(const PeerPtr& peer, const Request& r) {
-    if (!requireUser(peer, r)) return;
-    const std::string name = Net::stringOr(r.args, "name");
-    Rows rows;
-    std::string error;
-    // A room name belongs to the first account that used it, so nobody can play under another's name.
-    if (!db_->exec("INSERT INTO room_names (name, user_id) VALUES (?1, ?2) ON CONFLICT (name) DO NOTHING",
-                   {name, peer->userId}, nullptr, error) ||
-        !db_->exec("SELECT user_id FROM room_names WHERE name = ?1", {name}, &rows, error))
-        return dbError(peer, r, error);
-    if (rows.empty() || rows[0][0].value_or("") != peer->userId)
-        return reply(peer, r.id, Net::kNameTaken, {}, "room name used by another account");
-    if (peer->presence && peer->presence->name != name) {
-        return reply(peer, r.id, Net::kConflict, {}, "already connected under another name");
-    }
-    auto& presence = presences_[name];
-    if (!presence) {
-        presence = std::make_shared<Presence>();
-        presence->name = name;
-        presence->userId = peer->userId;
-    }
-    if (auto old = presence->peer.lock(); old && old != peer) old->presence.reset();
-    if (presence->dropTimer) presence->dropTimer->cancel();
-    presence->dropTimer.reset();
-    presence->peer = peer;
-    presence->missed.clear();
-    const std::string recovery = Crypto::randomToken();
-    presence->recoveryHash = Crypto::tokenHash(recovery);
-    peer->presence = presence;
-    reply(peer, r.id, Net::kOk, {{"user", name}, {"recovery", recovery}, {"allowance", config_.recoverySeconds}});
-}
-
-void Service::opRoomRecover(const PeerPtr& peer, const Request& r) {
-    if (!requireUser(peer, r)) return;
-    auto it = presences_.find(Net::stringOr(r.args, "name"));
-    if (it == presences_.end() || it->second->userId != peer->userId || !it->second->dropTimer ||
-        !Crypto::equalConstantTime(it->second->recoveryHash, Crypto::tokenHash(Net::stringOr(r.args, "recovery"))))
-        return reply(peer, r.id, Net::kNotFound, {}, "nothing to recover: connect again");
-    auto presence = it->second;
-    presence->dropTimer->cancel();
-    presence->dropTimer.reset();
-    presence->peer = peer;
-    peer->presence = presence;
-    reply(peer, r.id, Net::kRecovered, {{"user", presence->name}, {"missed", int64_t(presence->missed.size())}});
-    for (auto& text : presence->missed) queueSend(peer, 0, std::move(text));
-    presence->missed.clear();
-}
-
-void Service::onClosed(const PeerPtr& peer) {
-    auto presence = peer->presence;
-    peer->presence.reset();
-    if (!presence || presence->peer.lock() != peer) return;
-    presence->peer.reset();
-    presence->dropTimer = std::make_unique<boost::asio::steady_timer>(loop_);
-    presence->dropTimer->expires_after(std::chrono::seconds(config_.recoverySeconds));
-    presence->dropTimer->async_wait([this, presence, alive = alive_](const boost::system::error_code& ec) {
-        if (ec || !*alive || presence->peer.lock()) return;
-        Log::print("Room user %s did not come back in time", presence->name.c_str());
-        inBatch([&] { dropPresence(presence); });
-    });
-}
-
-// The user leaves every room it is in, as if it had asked to.
-void Service::dropPresence(const std::shared_ptr<Presence>& presence) {
-    for (const auto& room : presence->subscriptions) subscribers_[room].erase(presence.get());
-    presence->subscriptions.clear();
-    Rows rows;
-    std::string error;
-    if (db_->exec("SELECT room_id FROM room_members WHERE name = ?1 AND gone = 0", {presence->name}, &rows, error)) {
-        for (auto& row : rows) leaveRoom(row[0].value_or(""), presence->name, error);
-    }
-    presences_.erase(presence->name);
 }
 
 // ---- rooms ----
@@ -311,10 +248,7 @@ void Service::opRoomJoin(const PeerPtr& peer, const Request& r) {
 void Service::opRoomSubscribe(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::string error;
-    const int state = memberState(id, peer->presence->name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state != 0) return reply(peer, r.id, Net::kForbidden, {}, "join the room first");
+    if (!requireMember(peer, r, id)) return;
     peer->presence->subscriptions.insert(id);
     subscribers_[id].insert(peer->presence.get());
     reply(peer, r.id, Net::kOk);
@@ -394,9 +328,7 @@ void Service::opRoomLock(const PeerPtr& peer, const Request& r) {
     std::string error;
     Transaction tx(*db_);
     if (!tx.ok()) return dbError(peer, r, tx.error());
-    const int state = memberState(id, name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state != 0) return reply(peer, r.id, Net::kForbidden, {}, "join the room first");
+    if (!requireMember(peer, r, id)) return;
     const Object& props = *Net::getObject(r.args, "properties");
     for (const auto& [k, v] : props) {
         Rows rows;
@@ -501,10 +433,7 @@ void Service::opRoomMove(const PeerPtr& peer, const Request& r) {
 void Service::opRoomUpdate(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::string error;
-    const int state = memberState(id, peer->presence->name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state != 0) return reply(peer, r.id, Net::kForbidden, {}, "join the room first");
+    if (!requireMember(peer, r, id)) return;
     reply(peer, r.id, Net::kOk);
     emit(id, {{"push", "update"}, {"room", id}, {"sender", peer->presence->name}, {"data", Net::stringOr(r.args, "data")}});
 }
@@ -512,11 +441,9 @@ void Service::opRoomUpdate(const PeerPtr& peer, const Request& r) {
 void Service::opRoomHistory(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::string error;
-    const int state = memberState(id, peer->presence->name, error);
-    if (state == -2) return dbError(peer, r, error);
-    if (state < 0) return reply(peer, r.id, Net::kForbidden, {}, "not a member");
+    if (!requireMember(peer, r, id, /*orLeft=*/true)) return;
     Rows rows;
+    std::string error;
     if (!db_->exec("SELECT seq, sender, move, next FROM room_moves WHERE room_id = ?1 AND seq > ?2 ORDER BY seq LIMIT " +
                        std::to_string(kHistoryPage),
                    {id, Net::intOr(r.args, "after", 0)}, &rows, error))

@@ -28,6 +28,13 @@ bool createSchema(Db& db, std::string& error) {
         "CREATE TABLE IF NOT EXISTS room_states (state_id TEXT PRIMARY KEY, body TEXT NOT NULL, updated BIGINT NOT NULL)",
         "CREATE TABLE IF NOT EXISTS room_state_members (state_id TEXT NOT NULL, name TEXT NOT NULL,"
         " PRIMARY KEY (state_id, name))",
+        // Which instance holds a room user, and (once dropped) since when and in which rooms, so that it
+        // can recover on another instance sharing the database.
+        "CREATE TABLE IF NOT EXISTS room_presences (name TEXT PRIMARY KEY, user_id TEXT NOT NULL,"
+        " instance TEXT NOT NULL, recovery_hash TEXT NOT NULL, dropped BIGINT NOT NULL, subscriptions TEXT NOT NULL)",
+        // Pushes a dropped room user missed, handed from the instance that kept them to the one it came back to.
+        "CREATE TABLE IF NOT EXISTS room_handover (name TEXT NOT NULL, n BIGINT NOT NULL, push TEXT NOT NULL,"
+        " PRIMARY KEY (name, n))",
     };
     // Several instances may start at once on one PostgreSQL: creating the tables is serialised.
     const bool shared = db.sharedChannel();

@@ -1,6 +1,8 @@
 #include "server/Server.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/platform/Log.h"
@@ -29,6 +32,8 @@ using tcp = asio::ip::tcp;
 namespace {
 
 struct State {
+    // Declared first so that it goes last: connections still queued on the loop hold sockets of it.
+    asio::io_context net;
     asio::io_context loop{1};
     asio::ssl::context tls{asio::ssl::context::tls_server};
     std::unique_ptr<Service> service;
@@ -41,7 +46,8 @@ struct State {
 };
 
 void accept(State& s) {
-    s.acceptor->async_accept([&s](boost::system::error_code ec, tcp::socket socket) {
+    // Each connection's socket gets a strand of the network threads; the acceptor itself is on the loop.
+    s.acceptor->async_accept(asio::make_strand(s.net), [&s](boost::system::error_code ec, tcp::socket socket) {
         if (s.stopping) return;
         if (!ec) {
             if (int(s.connections.size()) >= s.config->maxConnections) {
@@ -49,7 +55,8 @@ void accept(State& s) {
                 socket.close(ignored);
             } else {
                 socket.set_option(tcp::no_delay(true), ec);
-                auto c = std::make_shared<Connection>(std::move(socket), s.tls, *s.service, s.config->messagesPerSecond,
+                auto c = std::make_shared<Connection>(std::move(socket), s.tls, *s.service, s.loop,
+                                                      s.config->messagesPerSecond,
                                                       [&s](Connection* gone) { s.connections.erase(gone); });
                 s.connections.insert(c.get());
                 c->start();
@@ -185,7 +192,15 @@ int run(const Config& config) {
     accept(s);
     if (s.listenerSocket) waitForNotices(s);
     s.service->start();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int netThreads = config.netThreads > 0 ? config.netThreads : int(std::min(4u, cores));
+    auto work = asio::make_work_guard(s.net);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < netThreads; ++i) threads.emplace_back([&s] { s.net.run(); });
     s.loop.run();
+    work.reset();
+    s.net.stop();
+    for (auto& t : threads) t.join();
     s.service->stop();
     Log::print("brivanta-server stopped");
     return 0;

@@ -16,6 +16,9 @@ using PeerPtr = std::shared_ptr<Peer>;
 
 namespace {
 constexpr int64_t kSessionRecheckSeconds = 30;
+// One commit (one disk flush) covers at most this much work.
+constexpr int kMaxBatchParts = 512;
+constexpr auto kMaxBatchTime = std::chrono::milliseconds(8);
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -69,6 +72,7 @@ Service::Service(boost::asio::io_context& loop, const Config& config, std::uniqu
         {"stateDeleteOld", &Service::opStateDeleteOld},
     };
     dummyHash_ = Crypto::hashPassword(Crypto::randomToken());
+    instanceId_ = Crypto::randomToken().substr(0, 16);
 }
 
 Service::~Service() { stop(); }
@@ -115,9 +119,12 @@ void Service::beginBatch() {
         batch_.reset();
         return;
     }
-    // Runs after the work already queued on the loop, which thereby joins this batch.
-    boost::asio::post(loop_, [this, alive = alive_] {
-        if (*alive) endBatch();
+    batchParts_ = 0;
+    batchStarted_ = std::chrono::steady_clock::now();
+    // Runs after the work already queued on the loop, which thereby joins this batch (unless the batch
+    // filled up and ended before).
+    boost::asio::post(loop_, [this, alive = alive_, generation = ++batchGeneration_] {
+        if (*alive && generation == batchGeneration_) endBatch();
     });
 }
 
@@ -146,10 +153,17 @@ void Service::endBatch() {
 void Service::inBatch(const std::function<void()>& work) {
     beginBatch();
     if (!batch_) return work();
-    Transaction part(*db_);
-    work();
-    // A failed statement rolls back this part only; its reply (an error) still goes out.
-    if (part.ok()) part.commit();
+    {
+        Transaction part(*db_);
+        work();
+        // A failed statement rolls back this part only; its reply (an error) still goes out.
+        if (part.ok()) part.commit();
+    }
+    // A full batch commits at once: replies flow out while the next batch is worked on, instead of every
+    // client waiting for one huge batch and then the server waiting for every client.
+    if (db_->depth == 1 &&
+        (++batchParts_ >= kMaxBatchParts || std::chrono::steady_clock::now() - batchStarted_ >= kMaxBatchTime))
+        endBatch();
 }
 
 void Service::dbError(const PeerPtr& peer, const Request& r, const std::string& error) {
@@ -157,21 +171,23 @@ void Service::dbError(const PeerPtr& peer, const Request& r, const std::string& 
     reply(peer, r.id, Net::kServerError, {}, "storage error");
 }
 
-bool Service::onMessage(const PeerPtr& peer, const std::string& text) {
+bool Service::parse(const std::string& text, Request& r, std::string& refusal) {
     Object message;
     std::string error;
     if (!Net::decodeMessage(text, Net::requestLimits(), message, error)) {
-        reply(peer, Net::peekId(text), Net::kBadRequest, {}, error);
+        refusal = Net::encodeMessage({{"id", Net::peekId(text)}, {"code", Net::kBadRequest}, {"error", error}});
         return false;
     }
-    Request r;
     const int code = Net::validateRequest(message, r, error);
     if (code != Net::kOk) {
-        reply(peer, r.id, code, {}, error);
+        refusal = Net::encodeMessage({{"id", r.id}, {"code", code}, {"error", error}});
         return false;
     }
-    inBatch([&] { (this->*handlers_.at(r.op))(peer, r); });
     return true;
+}
+
+void Service::onRequest(const PeerPtr& peer, Request r) {
+    inBatch([&] { (this->*handlers_.at(r.op))(peer, r); });
 }
 
 // A logged-in connection re-reads its session now and then, so an expired or ended session (a password

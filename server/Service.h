@@ -1,6 +1,8 @@
 #pragma once
-// The operations of the Brivanta service: accounts, documents, rooms and room states. Runs on the network
-// thread; password hashing and mail go to a small worker pool and come back to that thread.
+// The operations of the Brivanta service: accounts, documents, rooms and room states. Runs on one thread,
+// the service's loop, so a room's moves are handled one at a time and in order; sockets and TLS run on
+// the network threads, and password hashing and mail on a small worker pool, both handing back to it.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,9 +33,12 @@ public:
     // Stops timers and waits for the worker pool (blocking): call after the loop has stopped.
     void stop();
 
-    // One message from a peer (already checked for size by the transport). False when it was refused as
-    // malformed (not JSON, wrong types, unknown operation) before reaching an operation.
-    bool onMessage(const std::shared_ptr<Peer>& peer, const std::string& text);
+    // Decodes and checks one message (already checked for size by the transport). False when it is
+    // refused as malformed (not JSON, wrong types, unknown operation), with the error reply to send in
+    // `refusal`. Touches no state: any thread.
+    static bool parse(const std::string& text, Net::Request& request, std::string& refusal);
+    // One valid request from a peer; runs on the loop, in the order the peer sent them.
+    void onRequest(const std::shared_ptr<Peer>& peer, Net::Request request);
     // The peer's connection is gone: its room user waits for the recovery allowance.
     void onClosed(const std::shared_ptr<Peer>& peer);
     // A room event from the shared channel (PostgreSQL) or from this instance: "roomId\n{push}".
@@ -100,6 +105,10 @@ private:
     // Active (not gone) member names in join order.
     bool activeMembers(const std::string& id, std::vector<std::string>& names, std::string& error);
     int memberState(const std::string& id, const std::string& name, std::string& error); // -1 none, 0 in, 1 gone
+    // True when the presence's user is in the room (or, with orLeft, has left a started game in it); else
+    // replies (forbidden or a storage error) and returns false.
+    bool requireMember(const std::shared_ptr<Peer>& peer, const Net::Request& r, const std::string& roomId,
+                       bool orLeft = false);
     // Passes the turn from `from` (who must hold it at move `seq`) to the next active member, recording
     // the move. Returns kOk, kNotYourTurn (someone else moved first) or kServerError.
     int passTurn(const std::string& roomId, const std::string& from, int64_t seq, int64_t turnTime,
@@ -110,6 +119,15 @@ private:
     void scanTurnTimeouts();
     void passExpiredTurns();
     void dropPresence(const std::shared_ptr<Presence>& presence);
+    // Presence helpers (PresenceOps.cpp)
+    // The connection of a room user is gone: keep it for the allowance, then drop it.
+    void startDrop(const std::shared_ptr<Presence>& presence);
+    // Removes the presence from this instance (subscriptions, timer, its peer) without leaving rooms.
+    void forgetPresence(const std::shared_ptr<Presence>& presence);
+    // "@kind\nname\nto\nfrom" on the shared channel: claim, handover, takeover of a room user.
+    void notifyPresence(const char* kind, const std::string& name, const std::string& to, const std::string& from);
+    void onPresenceNotice(const std::string& payload);
+    void finishRecovery(const std::string& name, const std::vector<std::string>* handed);
 
     boost::asio::io_context& loop_;
     Config config_;
@@ -123,6 +141,16 @@ private:
     RateLimiter addressAttempts_;
     std::map<std::string, std::shared_ptr<Presence>> presences_;     // by room name, this instance only
     std::map<std::string, std::set<Presence*>> subscribers_;         // room id -> local subscribers
+    // A roomRecover of a user dropped from another instance, waiting for that instance's handover.
+    struct Pending {
+        std::weak_ptr<Peer> peer;
+        int64_t requestId = 0;
+        std::shared_ptr<Presence> presence;
+        std::set<std::string> rooms;
+        std::unique_ptr<boost::asio::steady_timer> timer;
+    };
+    std::map<std::string, Pending> pending_; // by room name
+    std::string instanceId_;                 // random, names this process in room_presences
     boost::asio::steady_timer turnTimer_;
 
     struct Outgoing {
@@ -131,6 +159,9 @@ private:
         std::string text;
     };
     std::unique_ptr<Transaction> batch_;
+    int batchParts_ = 0;
+    uint64_t batchGeneration_ = 0;
+    std::chrono::steady_clock::time_point batchStarted_;
     std::vector<Outgoing> outgoing_;
     std::vector<std::pair<std::string, std::string>> events_; // room id, push text (without a shared channel)
 };

@@ -37,6 +37,14 @@ public:
     void cut() {
         boost::asio::post(io_, [this] { closeAll(); });
     }
+    // New connections go to another server (another instance) from now on.
+    void retarget(uint16_t target) {
+        boost::asio::post(io_, [this, target] { target_ = target; });
+    }
+    // While refusing, new connections are closed at once (the server looks unreachable).
+    void refuse(bool on) {
+        boost::asio::post(io_, [this, on] { refusing_ = on; });
+    }
 
 private:
     using Socket = boost::asio::ip::tcp::socket;
@@ -50,6 +58,10 @@ private:
         auto pair = std::make_shared<Pair>(io_);
         acceptor_.async_accept(pair->a, [this, pair](boost::system::error_code ec) {
             if (ec) return;
+            if (refusing_) {
+                pair->a.close(ec);
+                return accept();
+            }
             pair->b.async_connect({boost::asio::ip::make_address("127.0.0.1"), target_},
                                   [this, pair](boost::system::error_code e) {
                                       if (e) return;
@@ -82,6 +94,7 @@ private:
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_{io_};
     uint16_t target_;
+    bool refusing_ = false;
     uint16_t port_ = 0;
     std::vector<std::shared_ptr<Pair>> pairs_;
     std::thread thread_;
