@@ -46,7 +46,7 @@ public:
         } else {
             auto it = prepared_.find(sql);
             if (it == prepared_.end()) {
-                const std::string name = "s" + std::to_string(prepared_.size());
+                const std::string name = std::to_string(prepared_.size()).insert(0, 1, 's');
                 PGresult* prep = PQprepare(conn_, name.c_str(), toDollar(sql).c_str(), int(params.size()), nullptr);
                 const bool ok = PQresultStatus(prep) == PGRES_COMMAND_OK;
                 PQclear(prep);
