@@ -1,5 +1,6 @@
 #include "questions/QuizManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "account/Pack.h"
@@ -30,6 +31,27 @@ const std::string& QuizManager::QuizQuestion::getAnswer(unsigned int index) cons
 
 void QuizManager::QuizQuestion::addAnswer(std::string text) {
     if (!text.empty() && answerCount < MAX_ANSWERS) answers[answerCount++] = std::move(text);
+}
+
+QuizManager::QuizQuestion* QuizManager::QuestionArena::make() {
+    // Blocks double from 64 questions up to 1024: a big database takes a handful, a small one wastes little.
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+        const size_t room = blocks_.empty() ? 64 : std::min<size_t>(blocks_.back().capacity() * 2, 1024);
+        blocks_.emplace_back().reserve(room);
+    }
+    return &blocks_.back().emplace_back();
+}
+
+void QuizManager::QuestionArena::adopt(QuestionArena&& other) {
+    // Moving a block moves its buffer, not the questions in it.
+    for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+    other.blocks_.clear();
+}
+
+size_t QuizManager::QuestionArena::size() const {
+    size_t n = 0;
+    for (const auto& block : blocks_) n += block.size();
+    return n;
 }
 
 QuizManager* QuizManager::getInstance() {
@@ -181,12 +203,13 @@ bool QuizManager::load(const char* id, int prio) {
         if (incoming.empty()) continue;
         QuestionList& list = unread_[static_cast<Common::Color>(c)][prio];
         if (list.empty()) list.reserve(incoming.size());
-        for (auto& q : incoming) {
+        for (QuizQuestion* q : incoming) {
             q->setQuestionPrio(prio);
             q->setQuestionId(static_cast<int>(list.size()));
-            list.push_back(std::move(q));
+            list.push_back(q);
         }
     }
+    arena_.adopt(std::move(db.arena));
     return true;
 }
 
@@ -206,7 +229,7 @@ QuizManager::QuizQuestion* QuizManager::selectRandom(Common::Color color) {
             for (auto& [prio, list] : readIt->second) {
                 if (list.empty()) continue;
                 QuestionList& target = prios[prio];
-                for (auto& q : list) target.push_back(std::move(q));
+                for (QuizQuestion* q : list) target.push_back(q);
             }
             readIt->second.clear();
         }
@@ -215,13 +238,12 @@ QuizManager::QuizQuestion* QuizManager::selectRandom(Common::Color color) {
     auto top = std::prev(prios.end());
     QuestionList& list = top->second;
     size_t i = static_cast<unsigned long>(lrand48()) % list.size();
-    std::unique_ptr<QuizQuestion> q = std::move(list[i]);
+    QuizQuestion* q = list[i];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     const int prio = top->first;
     if (list.empty()) prios.erase(top);
-    QuizQuestion* raw = q.get();
-    read_[color][prio].push_back(std::move(q));
-    return raw;
+    read_[color][prio].push_back(q);
+    return q;
 }
 
 QuizManager::QuizQuestion* QuizManager::markQuestionRead(Common::Color color, int prio, int id) {
@@ -233,8 +255,8 @@ QuizManager::QuizQuestion* QuizManager::markQuestionRead(Common::Color color, in
     QuizQuestion* found = nullptr;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if ((*it)->getQuestionId() != id) continue;
-        found = it->get();
-        read_[color][prio].push_back(std::move(*it));
+        found = *it;
+        read_[color][prio].push_back(found);
         list.erase(it);
         break;
     }
@@ -306,6 +328,7 @@ void QuizManager::deleteAll(Store& store) { store.clear(); }
 void QuizManager::unloadAll() {
     deleteAll(read_);
     deleteAll(unread_);
+    arena_.clear();
 }
 
 size_t QuizManager::unreadCount(Common::Color color) const { return countIn(unread_, color); }
