@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <mutex>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/ZipCrc.h"
 
 namespace fs = std::filesystem;
 
@@ -214,7 +214,7 @@ bool readPlainStoredEntry(const unsigned char* data, size_t size, const std::str
     // Checked on the copy: reading it back leaves it in the cache for the parser that comes next.
     out.assign(reinterpret_cast<const char*>(data + start), length);
     const auto* copy = reinterpret_cast<const unsigned char*>(out.data());
-    if (crc32_z(crc32_z(0, nullptr, 0), copy, length) == crc) return true;
+    if (ZipCrc::update(0, copy, length) == crc) return true;
     out.clear();
     return false;
 }
