@@ -87,6 +87,12 @@ private:
     };
 
     bool scalar(const Member& m) {
+        // Most values are members of a question: they go straight to it (what land() would do).
+        if (!stack_.empty() && stack_.back().role == QUESTION) {
+            if (key_ >= 0) members_[key_] = m;
+            key_ = -1;
+            return true;
+        }
         land(m, false, false);
         return true;
     }

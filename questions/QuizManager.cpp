@@ -106,13 +106,14 @@ void QuizManager::addDB(const char* id, const char* name, const char* path) {
         Log::print("Database %s has a path outside the package (%s); not registered", id, path);
         return;
     }
-    registry_[id] = DbEntry{name, path, path, false};
+    registry_[id] = DbEntry{name, path, path, {}, false};
 }
 
 void QuizManager::addDB(const char* id, const char* name, const char* data, unsigned int length) {
     if (!id || !name || (!data && length > 0)) return;
     const std::string target = Files::writablePath(std::string(id) + ".zip");
     if (target.empty()) return;
+    const std::string folder = Files::writableDir();
     // An identical copy from an earlier start is kept as it is.
     std::string existing, why;
     bool same = Files::readFile(target, existing, Files::ReadLimits{length, Files::writableDir()}, why) ==
@@ -122,6 +123,7 @@ void QuizManager::addDB(const char* id, const char* name, const char* data, unsi
     DbEntry& entry = registry_[id];
     entry.name = name;
     entry.path = target;
+    entry.folder = folder;
     entry.copied = true;
 }
 
@@ -163,12 +165,6 @@ std::string QuizManager::getPath(const char* id) const {
     return it == registry_.end() ? std::string() : it->second.path;
 }
 
-std::string QuizManager::resolvePath(const std::string& id) const {
-    const DbEntry& e = registry_.at(id);
-    if (e.copied && Files::isValidFile(e.path)) return e.path;
-    // The copy went missing since start-up (or was never made): the package still has the original.
-    return Files::packagePath(e.packagePath);
-}
 
 bool QuizManager::load(const char* id, int prio) {
     if (!id || registry_.find(id) == registry_.end()) {
@@ -176,13 +172,24 @@ bool QuizManager::load(const char* id, int prio) {
         return false;
     }
     const std::string entry = std::string(id) + ".json";
-    const std::string path = resolvePath(id);
-    Log::print("Path %s", path.c_str());
-    // Symlinks resolved, the file must still lie in the folder it was registered in.
-    const bool copied = registry_.at(id).copied && path == registry_.at(id).path;
+    const DbEntry& e = registry_.at(id);
     // The buffer is the bank's, kept from one database to the next: the bytes are only needed while parsing.
     std::string& bytes = scratch_;
-    bool read = !path.empty() && Files::readZipEntry(path, entry, bytes, copied ? Files::writableDir() : Files::packageDir());
+    // The copy, when there is one; symlinks resolved, the file must still lie in the folder it was
+    // registered in. Only when it went missing or became unreadable since start-up (asked after the
+    // read failed, so a load costs no extra look-up) does the package's original stand in.
+    std::string path;
+    bool read = false;
+    if (e.copied) {
+        path = e.path;
+        read = Files::readZipEntry(path, entry, bytes, e.folder);
+        if (!read && !Files::isValidFile(path)) path.clear();
+    }
+    if (path.empty()) {
+        path = Files::packagePath(e.packagePath);
+        read = !path.empty() && Files::readZipEntry(path, entry, bytes, Files::packageDir());
+    }
+    Log::print("Path %s", path.c_str());
     Log::print("Buffer Size %d", static_cast<int>(bytes.size()));
     if (!read) return false;
 

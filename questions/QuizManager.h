@@ -122,13 +122,12 @@ public:
 private:
     QuizManager() = default;
     void startUp();
-    // The file to read a database from: its registered copy, else the file inside the package.
-    std::string resolvePath(const std::string& id) const;
 
     struct DbEntry {
         std::string name;
         std::string path;        // where the database is read from now
         std::string packagePath; // as the index gives it, inside the package
+        std::string folder;      // copied: the writable folder the copy must lie in
         bool copied = false;     // path is the copy in the writable folder
     };
     std::map<std::string, DbEntry> registry_;
