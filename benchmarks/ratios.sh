@@ -17,6 +17,7 @@ for run in $(seq 1 "$RUNS"); do
   SDL_VIDEODRIVER=dummy "${pin[@]}" "$BIN/brivanta-tool" bench frame --sprites 200 --labels 30 --size 1280x720 | tail -1
   SDL_VIDEODRIVER=dummy "${pin[@]}" "$BIN/brivanta-tool" bench game | tail -1
   BRIVANTA_ASSETS="$BIN/assets" "${pin[@]}" "$BIN/bench_questions" 2> /dev/null | tail -1
+  SDL_VIDEODRIVER=dummy BRIVANTA_ASSETS="$BIN/assets" "${pin[@]}" "$BIN/bench_menus" 2> /dev/null | tail -1
   "${pin[@]}" "${display[@]}" "$BIN/brivanta-tool" bench start | tail -1
   "${pin[@]}" "${display[@]}" "$BIN/brivanta-tool" bench idle | tail -1
 done

@@ -11,7 +11,7 @@ const QuizManager::QuizQuestion* find(const QuizManager::Store& store, int color
     auto p = c->second.find(prio);
     if (p == c->second.end()) return nullptr;
     for (const auto& q : p->second)
-        if (q->getQuestionId() == id) return q.get();
+        if (q->getQuestionId() == id) return q;
     return nullptr;
 }
 

@@ -423,8 +423,10 @@ void NetState::answerQuestion(int questionId, int questionPrio, Common::Color co
 
 std::string NetState::encodeMove(const EvAnswer& m) {
     std::string out = "0";
-    for (int v : {m.dice, m.answer, m.robColor, m.prizeColor, m.questionId, m.color, m.questionPrio, m.late})
-        out += " " + std::to_string(v);
+    for (int v : {m.dice, m.answer, m.robColor, m.prizeColor, m.questionId, m.color, m.questionPrio, m.late}) {
+        out += ' ';
+        out += std::to_string(v);
+    }
     return out;
 }
 

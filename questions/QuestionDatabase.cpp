@@ -19,7 +19,24 @@ constexpr int MAX_DEPTH = 64;
 enum Key { KEY_QUESTION, KEY_FIRST, KEY_SECOND, KEY_THIRD, KEY_CORRECT, KEY_COUNT };
 const char* const KEY_NAMES[KEY_COUNT] = {"question", "first_option", "second_option", "third_option",
                                           "correct_answer"};
-const rapidjson::SizeType KEY_LENGTHS[KEY_COUNT] = {8, 12, 13, 12, 14};
+
+// The member a key names, or -1. Compared at lengths known here, so each comparison is a few word
+// compares rather than a call: every key of every question passes through.
+int keyOf(const char* s, rapidjson::SizeType n) {
+    switch (n) {
+    case 8:
+        return std::memcmp(s, "question", 8) == 0 ? KEY_QUESTION : -1;
+    case 12:
+        if (std::memcmp(s, "first_option", 12) == 0) return KEY_FIRST;
+        return std::memcmp(s, "third_option", 12) == 0 ? KEY_THIRD : -1;
+    case 13:
+        return std::memcmp(s, "second_option", 13) == 0 ? KEY_SECOND : -1;
+    case 14:
+        return std::memcmp(s, "correct_answer", 14) == 0 ? KEY_CORRECT : -1;
+    default:
+        return -1;
+    }
+}
 
 // One member of a question object as the parser met it: the first of its name counts.
 struct Member {
@@ -45,10 +62,8 @@ public:
     bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar(Member{Member::OTHER}); }
     bool String(const char* s, rapidjson::SizeType n, bool) { return scalar(Member{Member::STRING, s, n, 0}); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
-        key_ = -1;
-        for (int k = 0; k < KEY_COUNT; ++k)
-            if (KEY_LENGTHS[k] == n && std::memcmp(KEY_NAMES[k], s, n) == 0 && members_[k].kind == Member::ABSENT)
-                key_ = k;
+        const int k = keyOf(s, n);
+        key_ = k >= 0 && members_[k].kind == Member::ABSENT ? k : -1;
         return true;
     }
     bool StartObject() { return open(true); }
@@ -72,6 +87,12 @@ private:
     };
 
     bool scalar(const Member& m) {
+        // Most values are members of a question: they go straight to it (what land() would do).
+        if (!stack_.empty() && stack_.back().role == QUESTION) {
+            if (key_ >= 0) members_[key_] = m;
+            key_ = -1;
+            return true;
+        }
         land(m, false, false);
         return true;
     }
@@ -146,12 +167,12 @@ private:
             std::snprintf(buf, sizeof buf, "\"correct_answer\" %d is outside its %u answers", correct.value, answers);
             return fault(buf);
         }
-        auto q = std::make_unique<QuizManager::QuizQuestion>();
+        QuizManager::QuizQuestion* q = out_.arena.make();
         q->setQuestion(std::string(question.text, question.length));
         for (int k = KEY_FIRST; k <= KEY_THIRD; ++k) q->addAnswer(std::string(members_[k].text, members_[k].length));
         q->setRightAnswer(static_cast<unsigned int>(correct.value));
         q->setColor(static_cast<Common::Color>(colour));
-        out_.questions[static_cast<size_t>(colour)].push_back(std::move(q));
+        out_.questions[static_cast<size_t>(colour)].push_back(q);
     }
 
     Result& out_;

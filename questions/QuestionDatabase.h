@@ -21,7 +21,9 @@ struct Result {
     // then nothing else is filled in.
     std::string error;
     // Questions that passed, per colour in file order, with text, answers, right answer and colour set.
+    // They live in arena (the bank adopts it).
     std::array<QuizManager::QuestionList, Common::CATEGORY_COUNT> questions;
+    QuizManager::QuestionArena arena;
     // Questions (or colour arrays) that were skipped, and why.
     std::vector<Fault> faults;
 

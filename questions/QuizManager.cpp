@@ -1,5 +1,6 @@
 #include "questions/QuizManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "account/Pack.h"
@@ -30,6 +31,27 @@ const std::string& QuizManager::QuizQuestion::getAnswer(unsigned int index) cons
 
 void QuizManager::QuizQuestion::addAnswer(std::string text) {
     if (!text.empty() && answerCount < MAX_ANSWERS) answers[answerCount++] = std::move(text);
+}
+
+QuizManager::QuizQuestion* QuizManager::QuestionArena::make() {
+    // Blocks double from 64 questions up to 1024: a big database takes a handful, a small one wastes little.
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+        const size_t room = blocks_.empty() ? 64 : std::min<size_t>(blocks_.back().capacity() * 2, 1024);
+        blocks_.emplace_back().reserve(room);
+    }
+    return &blocks_.back().emplace_back();
+}
+
+void QuizManager::QuestionArena::adopt(QuestionArena&& other) {
+    // Moving a block moves its buffer, not the questions in it.
+    for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+    other.blocks_.clear();
+}
+
+size_t QuizManager::QuestionArena::size() const {
+    size_t n = 0;
+    for (const auto& block : blocks_) n += block.size();
+    return n;
 }
 
 QuizManager* QuizManager::getInstance() {
@@ -84,13 +106,14 @@ void QuizManager::addDB(const char* id, const char* name, const char* path) {
         Log::print("Database %s has a path outside the package (%s); not registered", id, path);
         return;
     }
-    registry_[id] = DbEntry{name, path, path, false};
+    registry_[id] = DbEntry{name, path, path, {}, false};
 }
 
 void QuizManager::addDB(const char* id, const char* name, const char* data, unsigned int length) {
     if (!id || !name || (!data && length > 0)) return;
     const std::string target = Files::writablePath(std::string(id) + ".zip");
     if (target.empty()) return;
+    const std::string folder = Files::writableDir();
     // An identical copy from an earlier start is kept as it is.
     std::string existing, why;
     bool same = Files::readFile(target, existing, Files::ReadLimits{length, Files::writableDir()}, why) ==
@@ -100,6 +123,7 @@ void QuizManager::addDB(const char* id, const char* name, const char* data, unsi
     DbEntry& entry = registry_[id];
     entry.name = name;
     entry.path = target;
+    entry.folder = folder;
     entry.copied = true;
 }
 
@@ -141,12 +165,6 @@ std::string QuizManager::getPath(const char* id) const {
     return it == registry_.end() ? std::string() : it->second.path;
 }
 
-std::string QuizManager::resolvePath(const std::string& id) const {
-    const DbEntry& e = registry_.at(id);
-    if (e.copied && Files::isValidFile(e.path)) return e.path;
-    // The copy went missing since start-up (or was never made): the package still has the original.
-    return Files::packagePath(e.packagePath);
-}
 
 bool QuizManager::load(const char* id, int prio) {
     if (!id || registry_.find(id) == registry_.end()) {
@@ -154,13 +172,24 @@ bool QuizManager::load(const char* id, int prio) {
         return false;
     }
     const std::string entry = std::string(id) + ".json";
-    const std::string path = resolvePath(id);
-    Log::print("Path %s", path.c_str());
-    // Symlinks resolved, the file must still lie in the folder it was registered in.
-    const bool copied = registry_.at(id).copied && path == registry_.at(id).path;
+    const DbEntry& e = registry_.at(id);
     // The buffer is the bank's, kept from one database to the next: the bytes are only needed while parsing.
     std::string& bytes = scratch_;
-    bool read = !path.empty() && Files::readZipEntry(path, entry, bytes, copied ? Files::writableDir() : Files::packageDir());
+    // The copy, when there is one; symlinks resolved, the file must still lie in the folder it was
+    // registered in. Only when it went missing or became unreadable since start-up (asked after the
+    // read failed, so a load costs no extra look-up) does the package's original stand in.
+    std::string path;
+    bool read = false;
+    if (e.copied) {
+        path = e.path;
+        read = Files::readZipEntry(path, entry, bytes, e.folder);
+        if (!read && !Files::isValidFile(path)) path.clear();
+    }
+    if (path.empty()) {
+        path = Files::packagePath(e.packagePath);
+        read = !path.empty() && Files::readZipEntry(path, entry, bytes, Files::packageDir());
+    }
+    Log::print("Path %s", path.c_str());
     Log::print("Buffer Size %d", static_cast<int>(bytes.size()));
     if (!read) return false;
 
@@ -181,12 +210,13 @@ bool QuizManager::load(const char* id, int prio) {
         if (incoming.empty()) continue;
         QuestionList& list = unread_[static_cast<Common::Color>(c)][prio];
         if (list.empty()) list.reserve(incoming.size());
-        for (auto& q : incoming) {
+        for (QuizQuestion* q : incoming) {
             q->setQuestionPrio(prio);
             q->setQuestionId(static_cast<int>(list.size()));
-            list.push_back(std::move(q));
+            list.push_back(q);
         }
     }
+    arena_.adopt(std::move(db.arena));
     return true;
 }
 
@@ -206,7 +236,7 @@ QuizManager::QuizQuestion* QuizManager::selectRandom(Common::Color color) {
             for (auto& [prio, list] : readIt->second) {
                 if (list.empty()) continue;
                 QuestionList& target = prios[prio];
-                for (auto& q : list) target.push_back(std::move(q));
+                for (QuizQuestion* q : list) target.push_back(q);
             }
             readIt->second.clear();
         }
@@ -215,13 +245,12 @@ QuizManager::QuizQuestion* QuizManager::selectRandom(Common::Color color) {
     auto top = std::prev(prios.end());
     QuestionList& list = top->second;
     size_t i = static_cast<unsigned long>(lrand48()) % list.size();
-    std::unique_ptr<QuizQuestion> q = std::move(list[i]);
+    QuizQuestion* q = list[i];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     const int prio = top->first;
     if (list.empty()) prios.erase(top);
-    QuizQuestion* raw = q.get();
-    read_[color][prio].push_back(std::move(q));
-    return raw;
+    read_[color][prio].push_back(q);
+    return q;
 }
 
 QuizManager::QuizQuestion* QuizManager::markQuestionRead(Common::Color color, int prio, int id) {
@@ -233,8 +262,8 @@ QuizManager::QuizQuestion* QuizManager::markQuestionRead(Common::Color color, in
     QuizQuestion* found = nullptr;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if ((*it)->getQuestionId() != id) continue;
-        found = it->get();
-        read_[color][prio].push_back(std::move(*it));
+        found = *it;
+        read_[color][prio].push_back(found);
         list.erase(it);
         break;
     }
@@ -306,6 +335,7 @@ void QuizManager::deleteAll(Store& store) { store.clear(); }
 void QuizManager::unloadAll() {
     deleteAll(read_);
     deleteAll(unread_);
+    arena_.clear();
 }
 
 size_t QuizManager::unreadCount(Common::Color color) const { return countIn(unread_, color); }

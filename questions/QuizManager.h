@@ -48,8 +48,28 @@ public:
         Common::Color color = Common::COLOR_GREEN;
     };
 
-    using QuestionList = std::vector<std::unique_ptr<QuizQuestion>>;
-    // Colour -> priority (ascending, signed) -> questions in load order. The bank owns every question.
+    // Where questions live: made in blocks rather than with one allocation each, so that loading
+    // thousands costs a few allocations. A question never moves once made; lists point into the blocks.
+    // A parse result owns the questions it made until the bank adopts them, and the bank frees them all
+    // in unloadAll().
+    class QuestionArena {
+    public:
+        // A fresh, empty question owned by the arena.
+        QuizQuestion* make();
+        // Takes every question of the other arena (which is left empty); none of them moves.
+        void adopt(QuestionArena&& other);
+        void clear() { blocks_.clear(); }
+        size_t size() const;
+
+    private:
+        // Each block is filled up to the room it was made with and never grows, so addresses stay put.
+        std::vector<std::vector<QuizQuestion>> blocks_;
+    };
+
+    // Questions of the arena that holds them; a list owns none.
+    using QuestionList = std::vector<QuizQuestion*>;
+    // Colour -> priority (ascending, signed) -> questions in load order. The bank owns every question
+    // of both stores, in its arena.
     using Store = std::map<Common::Color, std::map<int, QuestionList>>;
 
     static constexpr const char* INDEX_FILE = "Index.json";
@@ -86,7 +106,9 @@ public:
     // Marks read what dump() wrote. False, with nothing marked, for a short or impossible record.
     bool load(Common::ByteBuffer* buffer);
 
+    // Empties the store; the questions' memory goes with unloadAll().
     void deleteAll(Store& store);
+    // Empties both stores and frees every question.
     void unloadAll();
 
     const Store& unreadStore() const { return unread_; }
@@ -100,19 +122,19 @@ public:
 private:
     QuizManager() = default;
     void startUp();
-    // The file to read a database from: its registered copy, else the file inside the package.
-    std::string resolvePath(const std::string& id) const;
 
     struct DbEntry {
         std::string name;
         std::string path;        // where the database is read from now
         std::string packagePath; // as the index gives it, inside the package
+        std::string folder;      // copied: the writable folder the copy must lie in
         bool copied = false;     // path is the copy in the writable folder
     };
     std::map<std::string, DbEntry> registry_;
     // The bytes of the database being loaded; up to KEPT_BYTES of room stay for the next one.
     std::string scratch_;
     static constexpr size_t KEPT_BYTES = 4u << 20;
+    QuestionArena arena_; // every question of both stores
     Store unread_;
     Store read_;
 };

@@ -123,7 +123,9 @@ bool append(const std::string& path, const Report& report) {
         return false;
     }
     // Opened for reading too, to see whether the last line is torn. One write of the whole line: O_APPEND puts it at the end even with another writer.
-    std::string bytes = (endsTorn(fd) ? "\n" : "") + toLine(report) + "\n";
+    std::string bytes = endsTorn(fd) ? "\n" : "";
+    bytes += toLine(report);
+    bytes += '\n';
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) Log::print("The question report could not be written (%s): %s", path.c_str(), std::strerror(errno));
     if (::close(fd) != 0) ok = false;

@@ -34,6 +34,14 @@ std::string oneLine(std::string s) {
     return s;
 }
 
+// "<address>" for the SMTP envelope.
+std::string angled(const std::string& address) {
+    std::string out = "<";
+    out += oneLine(address);
+    out += '>';
+    return out;
+}
+
 } // namespace
 
 bool Mailer::send(const std::string& to, const std::string& subject, const std::string& body) const {
@@ -46,9 +54,9 @@ bool Mailer::sendSmtp(const std::string& to, const std::string& text) const {
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     Upload up{&text};
-    curl_slist* recipients = curl_slist_append(nullptr, ("<" + oneLine(to) + ">").c_str());
+    curl_slist* recipients = curl_slist_append(nullptr, angled(to).c_str());
     curl_easy_setopt(curl, CURLOPT_URL, config_.smtpUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + oneLine(config_.from) + ">").c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, angled(config_.from).c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPart);
     curl_easy_setopt(curl, CURLOPT_READDATA, &up);

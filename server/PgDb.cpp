@@ -98,7 +98,7 @@ private:
     const std::string* prepared(const std::string& sql, int count, std::string& error) {
         auto it = prepared_.find(sql);
         if (it == prepared_.end()) {
-            const std::string name = "s" + std::to_string(prepared_.size());
+            const std::string name = std::to_string(prepared_.size()).insert(0, 1, 's');
             PGresult* prep = PQprepare(conn_, name.c_str(), toDollar(sql).c_str(), count, nullptr);
             const bool ok = PQresultStatus(prep) == PGRES_COMMAND_OK;
             PQclear(prep);

@@ -133,7 +133,7 @@ int runReported(const ToolArgs& args) {
         const QuizManager::QuizQuestion* current = nullptr;
         if (db != databases.end() && r.category >= 0 && r.category < Common::CATEGORY_COUNT)
             for (const auto& q : db->second.questions[static_cast<size_t>(r.category)])
-                if (q->getQuestionId() == r.questionId) current = q.get();
+                if (q->getQuestionId() == r.questionId) current = q;
         ReportedQuestions::Verdict v = ReportedQuestions::judge(r, db != databases.end(), current);
         ++counts[v.standing];
         auto answer = [&r](int i) { return i >= 0 && i < static_cast<int>(r.answers.size()) ? r.answers[static_cast<size_t>(i)] : std::string("(no answer: time ran out)"); };

@@ -56,7 +56,10 @@ std::vector<GameDriver::Seat> seatsFor(int players) {
     for (int i = 0; i < players; ++i) {
         const auto level = static_cast<Common::GameLevel>(i % 3);
         std::string name = ComputerPlayer::levelName(level);
-        if (i >= 3) name += " " + std::to_string(i / 3 + 1);
+        if (i >= 3) {
+            name += ' ';
+            name += std::to_string(i / 3 + 1);
+        }
         seats.push_back({name, static_cast<Common::Color>(i % Common::CATEGORY_COUNT), true, level});
     }
     return seats;

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/ZipCrc.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +157,67 @@ bool readEntry(zip_t* archive, const std::string& entry, const std::string& labe
 
 bool readEntryFromMemory(const void* data, size_t size, const std::string& entry, const std::string& label,
                          std::string& out);
+
+uint32_t le16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
+uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
+
+// The databases are stored uncompressed. A stored entry of a plain archive (one disk, no zip64, no
+// encryption, the name once, headers and data inside their bounds, the checksum right) is copied
+// straight from the archive's bytes, which spares libzip's set-up and its layers of copies. Anything
+// else returns false and goes to libzip, which gives the verdict and the message: this path only ever
+// accepts, never refuses.
+bool readPlainStoredEntry(const unsigned char* data, size_t size, const std::string& entry, std::string& out) {
+    constexpr size_t EOCD = 22, CENTRAL = 46, LOCAL = 30;
+    if (size < EOCD) return false;
+    // The end record, found backwards within the longest comment; its comment must run to the end.
+    size_t end = SIZE_MAX;
+    const size_t lowest = size - EOCD > 0xFFFF ? size - EOCD - 0xFFFF : 0;
+    for (size_t at = size - EOCD + 1; at-- > lowest;) {
+        if (le32(data + at) == 0x06054b50u && at + EOCD + le16(data + at + 20) == size) {
+            end = at;
+            break;
+        }
+    }
+    if (end == SIZE_MAX) return false;
+    const unsigned char* e = data + end;
+    const uint32_t entries = le16(e + 10), cdSize = le32(e + 12), cdOffset = le32(e + 16);
+    if (le16(e + 4) != 0 || le16(e + 6) != 0 || le16(e + 8) != entries || entries == 0xFFFF ||
+        cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu || size_t{cdOffset} + cdSize != end)
+        return false;
+    if (end >= 20 && le32(data + end - 20) == 0x07064b50u) return false; // a zip64 locator
+    const unsigned char* found = nullptr;
+    size_t at = cdOffset;
+    for (uint32_t i = 0; i < entries; ++i) {
+        if (at + CENTRAL > end || le32(data + at) != 0x02014b50u) return false;
+        const unsigned char* c = data + at;
+        const size_t nameLength = le16(c + 28);
+        const size_t next = at + CENTRAL + nameLength + le16(c + 30) + le16(c + 32);
+        if (next > end) return false;
+        if (nameLength == entry.size() && std::memcmp(c + CENTRAL, entry.data(), nameLength) == 0) {
+            if (found) return false; // the name twice
+            found = c;
+        }
+        at = next;
+    }
+    if (!found || at != end) return false;
+    const uint32_t flags = le16(found + 8), method = le16(found + 10), crc = le32(found + 16);
+    const uint32_t packed = le32(found + 20), length = le32(found + 24), local = le32(found + 42);
+    if ((flags & 0x41u) != 0 || method != 0 || packed != length || length == 0xFFFFFFFFu ||
+        length > MAX_ZIP_ENTRY_BYTES || le16(found + 34) != 0)
+        return false;
+    if (size_t{local} + LOCAL > cdOffset || le32(data + local) != 0x04034b50u || le16(data + local + 8) != 0) return false;
+    const size_t localName = le16(data + local + 26);
+    const size_t start = size_t{local} + LOCAL + localName + le16(data + local + 28);
+    if (localName != entry.size() || start + length > cdOffset ||
+        std::memcmp(data + local + LOCAL, entry.data(), localName) != 0)
+        return false;
+    // Checked on the copy: reading it back leaves it in the cache for the parser that comes next.
+    out.assign(reinterpret_cast<const char*>(data + start), length);
+    const auto* copy = reinterpret_cast<const unsigned char*>(out.data());
+    if (ZipCrc::update(0, copy, length) == crc) return true;
+    out.clear();
+    return false;
+}
 
 } // namespace
 
@@ -380,6 +442,8 @@ bool readZipEntryFromMemory(const void* data, size_t size, const std::string& en
 namespace {
 bool readEntryFromMemory(const void* data, size_t size, const std::string& entry, const std::string& label,
                          std::string& out) {
+    out.clear();
+    if (data && readPlainStoredEntry(static_cast<const unsigned char*>(data), size, entry, out)) return true;
     out.clear();
     zip_error_t err;
     zip_error_init(&err);

@@ -46,7 +46,7 @@ const QuizManager::QuizQuestion* longestQuestion() {
                 if (q->getAnswerCount() != 3) continue;
                 size_t length = q->getQuestion().size();
                 for (unsigned int i = 0; i < 3; ++i) length += q->getAnswer(i).size();
-                if (length > bestLength) bestLength = length, best = q.get();
+                if (length > bestLength) bestLength = length, best = q;
             }
     return best;
 }

@@ -118,7 +118,7 @@ TEST_F(RecordingAudioEngineTest, VolumesAreClampedToZeroOne) {
 
 TEST_F(RecordingAudioEngineTest, RecordLimitKeepsTheLatestCalls) {
     audio.setRecordLimit(3);
-    for (int i = 0; i < 10; ++i) audio.playEffect("e" + std::to_string(i) + ".wav", false);
+    for (int i = 0; i < 10; ++i) audio.playEffect(std::to_string(i).insert(0, 1, 'e') + ".wav", false);
     ASSERT_EQ(audio.calls().size(), 3u);
     EXPECT_EQ(audio.calls().front().file, "e7.wav");
     EXPECT_EQ(audio.calls().back().file, "e9.wav");

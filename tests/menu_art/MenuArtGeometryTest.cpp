@@ -44,8 +44,11 @@ Box rectById(const std::string& svg, const std::string& id) {
 // The design size of a catalogue entry of menus.json.
 bool designSize(const std::string& catalogue, const std::string& name, double& w, double& h) {
     std::smatch m;
-    std::regex re("\"" + std::regex_replace(name, std::regex("\\."), "\\.") +
-                  "\": \\{[\\s\\S]*?\"size\": \\[\\s*([0-9.]+),\\s*([0-9.]+)");
+    // Appended piece by piece: GCC 12 at -O3 sees an overlapping copy in "literal" + std::string.
+    std::string pattern = "\"";
+    pattern += std::regex_replace(name, std::regex("\\."), "\\.");
+    pattern += "\": \\{[\\s\\S]*?\"size\": \\[\\s*([0-9.]+),\\s*([0-9.]+)";
+    std::regex re(pattern);
     if (!std::regex_search(catalogue, m, re)) return false;
     w = std::stod(m[1]);
     h = std::stod(m[2]);

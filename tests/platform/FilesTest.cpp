@@ -163,6 +163,41 @@ TEST_F(FilesTest, ZipEntriesFromFileAndMemory) {
     }
 }
 
+// Stored entries of plain archives are read without libzip, which still judges everything else. Whatever
+// single byte of an archive is damaged, the entry reads back exactly or not at all: never other bytes.
+TEST_F(FilesTest, DamagedStoredArchivesGiveTheEntryExactlyOrNothing) {
+    const std::string first = "[[{\"question\": \"uno\"}]]", second = std::string(300, 's');
+    struct Case {
+        const char* name;
+        std::string zip;
+    };
+    const Case cases[] = {
+        {"one stored entry", TestZip::build({{"Questions.json", first}}, true)},
+        {"two stored entries", TestZip::build({{"Other.json", second}, {"Questions.json", first}}, true)},
+        {"stored after deflated", TestZip::build({{"Other.json", second}, {"Questions.json", first}}, false)},
+    };
+    Log::Capture quiet;
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_TRUE(Files::readZipEntryFromMemory(c.zip.data(), c.zip.size(), "Questions.json", out)) << c.name;
+        ASSERT_EQ(out, first) << c.name;
+        for (size_t at = 0; at < c.zip.size(); ++at) {
+            for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+                std::string damaged = c.zip;
+                damaged[at] = static_cast<char>(static_cast<unsigned char>(damaged[at]) ^ flip);
+                out = "stale";
+                const bool read = Files::readZipEntryFromMemory(damaged.data(), damaged.size(), "Questions.json", out);
+                ASSERT_EQ(out, read ? first : std::string()) << c.name << ": byte " << at << " ^ " << int(flip);
+            }
+        }
+        for (size_t cut = 0; cut < c.zip.size(); ++cut) {
+            out = "stale";
+            const bool read = Files::readZipEntryFromMemory(c.zip.data(), cut, "Questions.json", out);
+            ASSERT_EQ(out, read ? first : std::string()) << c.name << ": cut at " << cut;
+        }
+    }
+}
+
 TEST_F(FilesTest, ZipFailuresAreLoggedAndReturnNothing) {
     const std::string content = std::string(5000, 'x') + "tail";
     const std::string zip = TestZip::build({{"Questions.json", content}}, true);

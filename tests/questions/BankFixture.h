@@ -63,9 +63,11 @@ protected:
     }
     void writeIndex() {
         std::string s = "[";
-        for (size_t i = 0; i < index.size(); ++i)
-            s += (i ? "," : "") + std::string("{\"id\":\"") + index[i].first + "\",\"name\":\"" + index[i].second +
-                 "\",\"path\":\"questions/" + index[i].first + ".zip\"}";
+        for (size_t i = 0; i < index.size(); ++i) {
+            if (i) s += ',';
+            s += "{\"id\":\"" + index[i].first + "\",\"name\":\"" + index[i].second + "\",\"path\":\"questions/" +
+                 index[i].first + ".zip\"}";
+        }
         ASSERT_TRUE(Files::writeAtomic(packageDir + "/Index.json", s + "]"));
     }
     // Writes the index and starts the bank (which copies the databases).

@@ -76,14 +76,14 @@ QuestionDatabase::Result domParse(std::string bytes) {
         auto& out = result.questions[static_cast<size_t>(c)];
         out.reserve(list.Size());
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-            auto q = std::make_unique<QuizManager::QuizQuestion>();
+            QuizManager::QuizQuestion* q = result.arena.make();
             std::string problem = readQuestion(list[i], *q);
             if (!problem.empty()) {
                 result.faults.push_back(QuestionDatabase::Fault{c, static_cast<int>(i), std::move(problem)});
                 continue;
             }
             q->setColor(static_cast<Common::Color>(c));
-            out.push_back(std::move(q));
+            out.push_back(q);
         }
     }
     return result;

@@ -157,3 +157,24 @@ TEST(QuizQuestion, KeepsUpToThreeNonEmptyAnswersInOrder) {
     EXPECT_EQ(q.getAnswer(2), "tres");
     EXPECT_EQ(q.getAnswer(3), "");
 }
+
+// The stores point into the arena: a question must stay where it was made however many follow it, and
+// when its arena is adopted by another.
+TEST(QuestionArena, QuestionsStayPutAsTheArenaGrowsAndIsAdopted) {
+    QuizManager::QuestionArena made, bank;
+    std::vector<QuizManager::QuizQuestion*> seen;
+    for (int i = 0; i < 3000; ++i) { // past several blocks, the largest included
+        QuizManager::QuizQuestion* q = made.make();
+        q->setQuestion("Pregunta número " + std::to_string(i) + " con texto largo");
+        q->setQuestionId(i);
+        seen.push_back(q);
+    }
+    bank.make()->setQuestionId(-1);
+    bank.adopt(std::move(made));
+    EXPECT_EQ(made.size(), 0u);
+    EXPECT_EQ(bank.size(), 3001u);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(seen[static_cast<size_t>(i)]->getQuestionId(), i);
+        ASSERT_EQ(seen[static_cast<size_t>(i)]->getQuestion(), "Pregunta número " + std::to_string(i) + " con texto largo");
+    }
+}

@@ -170,7 +170,10 @@ std::string Fault::line() const {
     std::string s = database;
     if (category >= 0) s += std::string(" ") + categoryName(category);
     if (index >= 0) s += " #" + std::to_string(index);
-    if (!question.empty()) s += " " + quoted(question);
+    if (!question.empty()) {
+        s += ' ';
+        s += quoted(question);
+    }
     return s + ": " + problem;
 }
 
@@ -238,8 +241,10 @@ std::string summaryLine(const std::vector<Counts>& counts, size_t faults) {
             s += "unread";
             continue;
         }
-        for (int c = 0; c < Common::CATEGORY_COUNT; ++c)
-            s += (c ? "/" : "") + std::to_string(counts[i].perCategory[static_cast<size_t>(c)]);
+        for (int c = 0; c < Common::CATEGORY_COUNT; ++c) {
+            if (c) s += '/';
+            s += std::to_string(counts[i].perCategory[static_cast<size_t>(c)]);
+        }
         total += counts[i].total();
     }
     s += "; " + std::to_string(counts.size()) + " databases, " + std::to_string(total) + " questions, " +

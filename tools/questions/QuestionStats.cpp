@@ -20,8 +20,12 @@ std::string spreadLine(const char* label, const Spread& s, size_t places, size_t
     std::string counts, shares;
     for (size_t p = 0; p < places; ++p) {
         line += std::string(p ? "/" : "") + ordinals[p];
-        counts += (p ? "/" : "") + std::to_string(s.rightAt[p]);
-        shares += (p ? "/" : "") + percent(s.rightAt[p], s.questions);
+        if (p) {
+            counts += '/';
+            shares += '/';
+        }
+        counts += std::to_string(s.rightAt[p]);
+        shares += percent(s.rightAt[p], s.questions);
     }
     return line + ": " + counts + " (" + shares + ")\n";
 }

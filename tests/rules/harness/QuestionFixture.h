@@ -68,8 +68,8 @@ inline void writePackage(const std::string& dir, const std::vector<Database>& db
     for (size_t i = 0; i < dbs.size(); ++i) {
         const std::string zipName = "questions/" + dbs[i].id + ".zip";
         writeZip(dir + "/" + zipName, dbs[i].id + ".json", databaseJson(dbs[i]));
-        index += (i ? "," : "") + std::string("{\"id\":\"") + dbs[i].id + "\",\"name\":\"" + dbs[i].id +
-                 "\",\"path\":\"" + zipName + "\"}";
+        if (i) index += ',';
+        index += "{\"id\":\"" + dbs[i].id + "\",\"name\":\"" + dbs[i].id + "\",\"path\":\"" + zipName + "\"}";
     }
     std::ofstream(dir + "/Index.json") << index << "]";
 }
