@@ -2,6 +2,7 @@
 // The game screen's picture names by category colour, its fonts and texts, and small makers for
 // pictures scaled to the layout. Colours outside 0-5 fall back to colour 0 so that no name is empty.
 #include <string>
+#include <vector>
 
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -22,6 +23,14 @@ std::string barPicture(Common::Color color);
 std::string starWonPicture(Common::Color color);
 // Star buttons of the star panels: normal, glowing (pressed) and unavailable.
 std::string starButtonFrame(Common::Color color, const char* suffix);
+
+// The pictures the screen shows only later (the start panel's prompt and lights, the quiz views, the
+// feedback, the star panels), for a prefetch when the screen is built: shown the first time, they
+// then cost the frame no rasterising.
+std::vector<std::string> laterPictures(bool startPanel);
+// What a question on a square of that colour shows first: its card and clock bar, or (the grey
+// square) the category panel.
+std::vector<std::string> questionPictures(Common::Color squareColor, bool computer);
 
 // A standalone picture or a sheet frame (both resolve by name), not yet scaled.
 RefPtr<Sprite> frame(const std::string& name);
