@@ -411,7 +411,8 @@ void BoardLayer::saveGame() {
     header.tokenPlayed.assign(players.size(), false);
     for (auto& [name, token] : players)
         if (token->getTurn() < header.tokenPlayed.size()) header.tokenPlayed[token->getTurn()] = token->hasPlayed();
-    if (!SavedGame::save(GameSetup::isMultiPlayer, header, *game)) Log::print("Board: the game could not be saved");
+    // Off the frame: the write's fsyncs can take longer than a frame on a busy disk.
+    SavedGame::saveInBackground(GameSetup::isMultiPlayer, header, *game);
 }
 
 bool BoardLayer::loadGame() {
