@@ -4,6 +4,7 @@
 // the frame. Writes run in the order asked; a newer write of a path still waiting replaces the older,
 // so only the newest content is written. Failures are logged. Anyone who reads, replaces or removes
 // such a file calls finish() first, so it sees the newest content and no queued write overtakes it.
+#include <cstddef>
 #include <string>
 
 namespace BackgroundWrites {
