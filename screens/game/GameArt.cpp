@@ -23,17 +23,17 @@ std::string starButtonFrame(Common::Color color, const char* suffix) {
 }
 
 std::vector<std::string> laterPictures(bool startPanel) {
+    // Only what is sure to be shown: a picture prefetched and never shown holds its share of the
+    // art's prefetch budget, and the question cards prefetched during each move need it.
     std::vector<std::string> names;
     if (startPanel) names = {"toca_la_pantalla.png", "luz_verde.png", "luz_roja.png"};
-    // The question cards are full-screen pictures, twelve of them: each is prefetched while the pin
-    // moves to its square instead (questionPictures).
     for (int c = 0; c < Common::CATEGORY_COUNT; ++c) names.push_back(barPicture(static_cast<Common::Color>(c)));
-    for (const char* name : {"respuesta_correcta.png", "respuesta_incorrecta.png", "fuera_de_tiempo.png",
-                             "respuesta_correcta_computador.png", "respuesta_incorrecta_computador.png",
-                             "elige_categoria.png", "cruzaste_la_meta.png", "roba_estrella.png"})
-        names.push_back(name);
-    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) names.push_back(starWonPicture(static_cast<Common::Color>(c)));
     return names;
+}
+
+std::vector<std::string> answerPictures(bool computer) {
+    if (computer) return {"respuesta_correcta_computador.png", "respuesta_incorrecta_computador.png"};
+    return {"respuesta_correcta.png", "respuesta_incorrecta.png", "fuera_de_tiempo.png"};
 }
 
 std::vector<std::string> questionPictures(Common::Color squareColor, bool computer) {

@@ -24,10 +24,11 @@ std::string starWonPicture(Common::Color color);
 // Star buttons of the star panels: normal, glowing (pressed) and unavailable.
 std::string starButtonFrame(Common::Color color, const char* suffix);
 
-// The pictures the screen shows only later (the start panel's prompt and lights, the quiz views, the
-// feedback, the star panels), for a prefetch when the screen is built: shown the first time, they
-// then cost the frame no rasterising.
+// Pictures for a prefetch ahead of the moment that shows them (rasterised off the main thread, so
+// their first showing costs the frame no rasterising): when the screen is built, the start panel's
+// prompt and lights and the clock bars; while a question is up, its answer's feedback.
 std::vector<std::string> laterPictures(bool startPanel);
+std::vector<std::string> answerPictures(bool computer);
 // What a question on a square of that colour shows first: its card and clock bar, or (the grey
 // square) the category panel.
 std::vector<std::string> questionPictures(Common::Color squareColor, bool computer);
