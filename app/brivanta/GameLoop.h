@@ -30,6 +30,7 @@ struct LoopClock {
 
 class GameLoop {
 public:
+    // The app is borrowed and outlives the loop; the loop owns the gamepads (opened on its first turn).
     explicit GameLoop(SdlApp& app, LoopClock clock = LoopClock::real());
 
     // Runs until the director ends. With exitAfterFirstFrame it returns once the first frame is on
