@@ -549,6 +549,11 @@ void ArtCatalogue::backgroundLoop() {
     }
 }
 
+bool ArtCatalogue::isCached(const std::string& name, float scale) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.count(CacheKey{name, std::bit_cast<uint32_t>(scale)}) != 0;
+}
+
 void ArtCatalogue::waitForBackground() {
     std::unique_lock<std::mutex> lock(backgroundMutex_);
     backgroundWake_.wait(lock, [this] { return backgroundStop_ || (backgroundQueue_.empty() && !backgroundBusy_); });

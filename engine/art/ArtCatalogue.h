@@ -55,6 +55,8 @@ public:
     void prefetchInBackground(const std::vector<std::string>& names, float scale) override;
     // Returns once every background request made so far has been done (tests and benchmarks).
     void waitForBackground();
+    // True when the picture is in the cache at that scale (tests).
+    bool isCached(const std::string& name, float scale) const;
     bool prefetchPictures(const std::vector<std::string>& names, float scale);
     // Renders every frame of a sheet into the cache (on the pool); false if any frame failed.
     bool preloadSheet(const std::string& sheet, float scale);
