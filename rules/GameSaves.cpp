@@ -1,5 +1,7 @@
 #include "rules/GameSaves.h"
 
+#include "engine/platform/BackgroundWrites.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -29,6 +31,7 @@ GameSaves::GameSaves() {
 std::string GameSaves::getSaveFilePath(bool multi) const { return Files::writablePath(getSaveFileName(multi)); }
 
 bool GameSaves::readSlot(bool multi, std::string& bytes, bool quietWhenMissing, bool* missing) const {
+    BackgroundWrites::finish(); // the newest save, not the one before a write still on its way
     const std::string path = getSaveFilePath(multi);
     std::string why;
     const Files::ReadStatus status =
@@ -53,6 +56,7 @@ bool GameSaves::isSaveAvailable(bool multi) const {
 }
 
 bool GameSaves::setSave(bool multi, const Common::ByteBuffer* buffer) {
+    BackgroundWrites::finish();
     return Files::writeAtomic(getSaveFilePath(multi), buffer->getData(), buffer->getSize());
 }
 
@@ -63,9 +67,18 @@ bool GameSaves::getSave(bool multi, Common::ByteBuffer* buffer) const {
     return true;
 }
 
-void GameSaves::removeSave(bool multi) { Files::writeAtomic(getSaveFilePath(multi), EMPTY_SLOT, 1); }
+void GameSaves::setSaveInBackground(bool multi, const Common::ByteBuffer* buffer) {
+    BackgroundWrites::writeAtomic(getSaveFilePath(multi),
+                                  std::string(reinterpret_cast<const char*>(buffer->getData()), buffer->getSize()));
+}
+
+void GameSaves::removeSave(bool multi) {
+    BackgroundWrites::finish(); // a save still on its way must not bring the game back
+    Files::writeAtomic(getSaveFilePath(multi), EMPTY_SLOT, 1);
+}
 
 void GameSaves::discardDamaged(bool multi) {
+    BackgroundWrites::finish();
     const std::string path = getSaveFilePath(multi);
     const std::string aside = path + DAMAGED_SUFFIX;
     if (!Files::renameFile(path, aside)) {

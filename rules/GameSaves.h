@@ -31,6 +31,9 @@ public:
     bool isSaveAvailable(bool multi) const;
     // False (and the previous save kept) when the file could not be replaced.
     bool setSave(bool multi, const Common::ByteBuffer* buffer);
+    // The same on the background writer (returns at once; a failure is logged): for the saves taken
+    // during play. Every other method of the slots waits for it first.
+    void setSaveInBackground(bool multi, const Common::ByteBuffer* buffer);
     // Replaces the buffer's bytes with the file's, position 0; leaves it untouched (and logs one line)
     // when unreadable.
     bool getSave(bool multi, Common::ByteBuffer* buffer) const;

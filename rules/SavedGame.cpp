@@ -33,6 +33,12 @@ bool save(bool multi, const Header& header, const Game& game) {
     return GameSaves::getInstance()->setSave(multi, &buffer);
 }
 
+void saveInBackground(bool multi, const Header& header, const Game& game) {
+    Common::ByteBuffer buffer;
+    write(&buffer, header, game);
+    GameSaves::getInstance()->setSaveInBackground(multi, &buffer);
+}
+
 bool read(Common::ByteBuffer* in, Game& game, bool& panelFlip, std::string& problem, PackLoader reloadPacks) {
     unsigned int count = 0;
     in->read(count);

@@ -28,6 +28,9 @@ std::vector<unsigned int> packsInUse();
 void write(Common::ByteBuffer* out, const Header& header, const Game& game);
 // Writes it to the slot of the mode; false when the slot could not be replaced (the old save stays).
 bool save(bool multi, const Header& header, const Game& game);
+// The same written on the background writer: returns at once, a failure is logged (for saves taken
+// during play, whose fsyncs would stall the frame).
+void saveInBackground(bool multi, const Header& header, const Game& game);
 
 // Reads a save from its first field: the pack list (handed to reloadPacks before the asked questions
 // are restored), the asked questions, the panel flag, then Game::load. False, with problem set, for a

@@ -17,7 +17,15 @@ constexpr int BACKGROUND_WAIT_MS = 1000;
 constexpr int MAX_CATCH_UP = 4;
 } // namespace
 
-GameLoop::GameLoop(SdlApp& app) : app_(app) {
+LoopClock LoopClock::real() {
+    LoopClock c;
+    c.now = [] { return static_cast<uint64_t>(SDL_GetPerformanceCounter()); };
+    c.perSecond = SDL_GetPerformanceFrequency();
+    c.waitEvent = [](SDL_Event* e, int ms) { return SDL_WaitEventTimeout(e, ms) != 0; };
+    return c;
+}
+
+GameLoop::GameLoop(SdlApp& app, LoopClock clock) : app_(app), clock_(std::move(clock)), step_(clock_.perSecond) {
     gamepad_.setKeySink([this](const KeyEvent& key, bool down) {
         Director* d = Director::getInstance();
         if (down)
@@ -29,7 +37,7 @@ GameLoop::GameLoop(SdlApp& app) : app_(app) {
 }
 
 double GameLoop::seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(clock_.now()) / static_cast<double>(clock_.perSecond);
 }
 
 int GameLoop::padWaitMs(int wantedMs) {
@@ -134,53 +142,71 @@ void GameLoop::firstFrameShown() {
     fn();
 }
 
-void GameLoop::run(bool exitAfterFirstFrame) {
-    Director* d = Director::getInstance();
-    FixedStep step(SDL_GetPerformanceFrequency());
-    step.restart(SDL_GetPerformanceCounter());
-    bool wasIdle = false;
-    gamepad_.init();
+void GameLoop::handlePending() {
     SDL_Event e;
-    while (!d->hasEnded()) {
-        if (!d->isAnimating()) {
-            // In the background: no clock, no frames; wait for the window to come back.
-            if (SDL_WaitEventTimeout(&e, BACKGROUND_WAIT_MS)) handleEvent(e);
-            while (SDL_PollEvent(&e)) handleEvent(e);
-            step.restart(SDL_GetPerformanceCounter());
-            continue;
-        }
-        if (idle() && !dirty_) {
-            // Nothing moves: sleep until something happens. The time asleep is not caught up, as
-            // nothing was waiting for it.
-            wasIdle = true;
-            if (SDL_WaitEventTimeout(&e, padWaitMs(IDLE_WAIT_MS))) handleEvent(e);
-            while (SDL_PollEvent(&e)) handleEvent(e);
-            continue;
-        }
-        if (wasIdle) {
-            // Leaving idle: the first tick comes at once, then every 1/60 s.
-            wasIdle = false;
-            step.restart(SDL_GetPerformanceCounter());
-            tickOnce(true);
-            if (drawn_ == 1) {
-                if (exitAfterFirstFrame) return;
-                firstFrameShown();
-            }
-            continue;
-        }
-        int due = step.advance(SDL_GetPerformanceCounter(), MAX_CATCH_UP);
-        if (due == 0) {
-            uint64_t wait = step.untilNextTick(SDL_GetPerformanceCounter());
-            int ms = padWaitMs(static_cast<int>(wait * 1000 / SDL_GetPerformanceFrequency()));
-            if (SDL_WaitEventTimeout(&e, ms > 0 ? ms : 1)) handleEvent(e);
-            while (SDL_PollEvent(&e)) handleEvent(e);
-            continue;
-        }
-        const uint64_t before = drawn_;
-        for (int i = 0; i < due && !d->hasEnded(); ++i) tickOnce(i == due - 1);
-        if (before == 0 && drawn_ > 0) {
-            if (exitAfterFirstFrame) return;
-            firstFrameShown();
-        }
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void GameLoop::waitAndHandle(int ms) {
+    SDL_Event e;
+    if (clock_.waitEvent(&e, ms)) handleEvent(e);
+    handlePending();
+}
+
+bool GameLoop::firstFrameJustShown(uint64_t drawnBefore) {
+    if (drawnBefore != 0 || drawn_ == 0) return false;
+    firstFrameShown();
+    return true;
+}
+
+void GameLoop::run(bool exitAfterFirstFrame) {
+    while (turn(exitAfterFirstFrame)) {
     }
+}
+
+bool GameLoop::turn(bool exitAfterFirstFrame) {
+    Director* d = Director::getInstance();
+    if (d->hasEnded()) return false;
+    if (!started_) {
+        started_ = true;
+        gamepad_.init();
+        step_.restart(clock_.now());
+    }
+    if (!d->isAnimating()) {
+        // In the background: no clock, no frames; wait for the window to come back.
+        waitAndHandle(BACKGROUND_WAIT_MS);
+        step_.restart(clock_.now());
+        return !d->hasEnded();
+    }
+    if (idle() && !dirty_) {
+        // Nothing moves: sleep until something happens. The time asleep is not caught up, as
+        // nothing was waiting for it.
+        wasIdle_ = true;
+        // A held direction's repeat due now is drawn before the loop sleeps again.
+        gamepad_.update(seconds());
+        if (dirty_) return !d->hasEnded();
+        waitAndHandle(padWaitMs(IDLE_WAIT_MS));
+        return !d->hasEnded();
+    }
+    const uint64_t before = drawn_;
+    if (wasIdle_) {
+        // Leaving idle: the first tick comes at once, then every 1/60 s.
+        wasIdle_ = false;
+        step_.restart(clock_.now());
+        tickOnce(true);
+        return !(firstFrameJustShown(before) && exitAfterFirstFrame) && !d->hasEnded();
+    }
+    int due = step_.advance(clock_.now(), MAX_CATCH_UP);
+    if (due == 0) {
+        uint64_t wait = step_.untilNextTick(clock_.now());
+        int ms = padWaitMs(static_cast<int>(wait * 1000 / clock_.perSecond));
+        waitAndHandle(ms > 0 ? ms : 1);
+        return !d->hasEnded();
+    }
+    // What came while the last frames ran, before the next: on a machine too slow for 60 Hz a
+    // frame is due at every pass, and input would otherwise wait for ever.
+    handlePending();
+    gamepad_.update(seconds());
+    for (int i = 0; i < due && !d->hasEnded(); ++i) tickOnce(i == due - 1);
+    return !(firstFrameJustShown(before) && exitAfterFirstFrame) && !d->hasEnded();
 }

@@ -13,16 +13,32 @@
 #include <functional>
 
 #include "engine/sdl/SdlGamepad.h"
+#include "foundation/FrameClock.h"
 
 class SdlApp;
 
+// Where the loop's time and its waits for events come from: SDL's performance counter and event
+// wait in the program; a virtual clock in tests, whose wait moves the time on instead of sleeping.
+struct LoopClock {
+    std::function<uint64_t()> now;
+    uint64_t perSecond = 1;
+    // Waits up to `ms` for an event: true with *event filled when one came.
+    std::function<bool(SDL_Event* event, int ms)> waitEvent;
+
+    static LoopClock real();
+};
+
 class GameLoop {
 public:
-    explicit GameLoop(SdlApp& app);
+    // The app is borrowed and outlives the loop; the loop owns the gamepads (opened on its first turn).
+    explicit GameLoop(SdlApp& app, LoopClock clock = LoopClock::real());
 
     // Runs until the director ends. With exitAfterFirstFrame it returns once the first frame is on
     // the screen.
     void run(bool exitAfterFirstFrame = false);
+    // One pass of the loop: the events that came, then a frame if one is due, or a wait for the
+    // next. False once the director has ended (or the first frame is shown, with exitAfterFirstFrame).
+    bool turn(bool exitAfterFirstFrame = false);
     // Runs once, right after the first frame is on the screen (the program opens the sound device there).
     void setAfterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
     void handleEvent(const SDL_Event& e);
@@ -30,6 +46,7 @@ public:
     // Figures for the report and tests.
     uint64_t framesDrawn() const { return drawn_; }
     uint64_t ticksRun() const { return ticks_; }
+    const SdlGamepad& gamepad() const { return gamepad_; }
 
 private:
     bool idle() const;
@@ -40,8 +57,17 @@ private:
     double seconds() const;
     // Turns the pad's held-direction repeats due now into keys; the longest wait allowed before the next.
     int padWaitMs(int wantedMs);
+    // Waits up to ms for an event, then handles it and every other pending one.
+    void waitAndHandle(int ms);
+    void handlePending();
+    // True when the first frame was just drawn (and its hook has run).
+    bool firstFrameJustShown(uint64_t drawnBefore);
 
     SdlApp& app_;
+    LoopClock clock_;
+    FixedStep step_;
+    bool started_ = false;
+    bool wasIdle_ = false;
     std::function<void()> afterFirstFrame_;
     bool dirty_ = true; // something changed since the last frame was drawn
     uint64_t drawn_ = 0;

@@ -2,12 +2,10 @@
 // hopping, six tokens with stars, the coin spinning) on the software renderer, against the 60 Hz
 // budget and as a ratio to the same quads drawn with plain SDL calls right after each frame, with the
 // textures and text renders of steady frames; and the time to build the screen cold
-// (every picture rasterised) and again (pictures cached), as ratios of their targets.
+// (every picture rasterised) and again (pictures cached), as ratios of their targets. --trace lists
+// the slowest frames with the work done in each.
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "app/support/GameRuntime.h"
 #include "app/tool/BenchGame.h"
 #include "app/tool/BenchPaired.h"
+#include "app/tool/FrameStats.h"
 #include "app/tool/PlainSdlFrame.h"
 #include "audio/AudioManager.h"
 #include "engine/core/Director.h"
@@ -37,20 +36,14 @@
 
 namespace {
 
-constexpr double BUDGET_MS = 1000.0 / 60;
+using FrameStats::BUDGET_MS;
 constexpr double MEDIAN_TARGET = 0.15, P99_TARGET = 0.25;
 constexpr double RATIO_TARGET = 1.15; // engine frame / the same quads drawn with plain SDL calls
 constexpr double COLD_TARGET_MS = 300, WARM_TARGET_MS = 50;
 const char* const NAMES[] = {"Ana", "Culto", "Caro", "Dani", "Eva", "Fede"};
 
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using BenchPaired::threadCpuMs;
+using BenchPaired::wallMs;
 
 void post(Common::Event e, std::map<std::string, const void*> payload) { EventManager::getInstance()->notify(e, payload); }
 
@@ -132,6 +125,7 @@ int runBenchGame(const ToolArgs& args) {
     const int w = 1280, h = 720;
     std::string v;
     if (toolFlag(args, "--frames", v)) frames = std::max(180, std::atoi(v.c_str()));
+    const bool trace = toolHas(args, "--trace");
 
     Log::setQuiet(true);
     std::error_code ec;
@@ -184,15 +178,14 @@ int runBenchGame(const ToolArgs& args) {
 
         // The empty frame: clearing and the loop alone, as the baseline.
         auto measure = [&](int n, const std::function<void(int)>& each) {
-            std::vector<double> ms;
+            FrameStats::Recorder recorded;
             for (int i = 0; i < n; ++i) {
-                const double t0 = cpuMs();
+                recorded.begin();
                 each(i);
                 d->tick(1.0f / 60); // draws the frame too
-                ms.push_back(cpuMs() - t0);
+                recorded.end("frame " + std::to_string(i));
             }
-            std::sort(ms.begin(), ms.end());
-            return std::pair{ms[ms.size() / 2], ms[std::min(ms.size() - 1, static_cast<size_t>(std::ceil(ms.size() * 0.99)) - 1)]};
+            return recorded.summary();
         };
         d->reset();
         EventManager::resetForTests();
@@ -215,40 +208,42 @@ int runBenchGame(const ToolArgs& args) {
         QuadRecorder recorder(target.renderer());
         d->setRenderer(&recorder);
         recorder.setRecording(true);
-        std::vector<double> engineMs, plainMs;
+        FrameStats::Recorder engineFrames;
+        std::vector<double> plainMs;
         const EngineStats before = EngineStats::get();
         for (int i = 0; i < frames; ++i) {
             recorder.clear();
-            double t0 = cpuMs();
+            engineFrames.begin();
             busy(scene, i);
             d->tick(1.0f / 60);
-            engineMs.push_back(cpuMs() - t0);
+            engineFrames.end("frame " + std::to_string(i));
             plain.load(recorder.ops());
-            t0 = cpuMs();
+            const double t0 = threadCpuMs();
             plain.draw();
-            plainMs.push_back(cpuMs() - t0);
+            plainMs.push_back(threadCpuMs() - t0);
         }
         const EngineStats after = EngineStats::get();
         d->setRenderer(target.renderer());
-        const BenchPaired::Result paired = BenchPaired::fromPairs(engineMs, plainMs);
-        const std::pair<double, double> full{paired.measuredMedian, paired.measuredP99};
+        const BenchPaired::Result paired = BenchPaired::fromPairs(engineFrames.times(), plainMs);
+        const FrameStats::Summary full = engineFrames.summary();
         const unsigned long long textures =
             (after.texturesCreated - before.texturesCreated) + (after.textureUploads - before.textureUploads);
         const unsigned long long texts = after.textRenders - before.textRenders;
 
-        const bool ok = paired.ratioMedian <= RATIO_TARGET && full.first / BUDGET_MS <= MEDIAN_TARGET && full.second / BUDGET_MS <= P99_TARGET &&
+        const bool ok = paired.ratioMedian <= RATIO_TARGET && FrameStats::ofBudget(full.median) <= MEDIAN_TARGET && FrameStats::ofBudget(full.p99) <= P99_TARGET &&
                         textures == 0 && texts == 0 && cold <= COLD_TARGET_MS && warm <= WARM_TARGET_MS;
         std::printf("bench game: six players with stars, die rolling, pin hopping, coin spinning; %dx%d, software renderer, %d frames\n",
                     w, h, frames);
-        std::printf("  empty frame   median %.3f ms  p99 %.3f ms\n", empty.first, empty.second);
-        std::printf("  game frame    median %.3f ms  p99 %.3f ms  (%.1fx the empty frame)\n", full.first, full.second,
-                    empty.first > 0 ? full.first / empty.first : 0.0);
+        std::printf("  empty frame   median %.3f ms  p99 %.3f ms  longest %.3f ms\n", empty.median, empty.p99, empty.longest);
+        std::printf("  game frame    median %.3f ms  p99 %.3f ms  longest %.3f ms (%.3f of the budget)  (%.1fx the empty frame)\n",
+                    full.median, full.p99, full.longest, FrameStats::ofBudget(full.longest),
+                    empty.median > 0 ? full.median / empty.median : 0.0);
         std::printf("  plain SDL frame median %.3f ms  p99 %.3f ms  (the same quads, SDL_RenderCopyEx each)\n",
                     paired.baselineMedian, paired.baselineP99);
         std::printf("  engine / plain SDL per frame: median %.3f (target <= %.2f), p99 %.3f\n", paired.ratioMedian,
                     RATIO_TARGET, paired.ratioP99);
         std::printf("  of the %.1f ms budget: median %.3f (target <= %.2f), p99 %.3f (target <= %.2f)\n", BUDGET_MS,
-                    full.first / BUDGET_MS, MEDIAN_TARGET, full.second / BUDGET_MS, P99_TARGET);
+                    FrameStats::ofBudget(full.median), MEDIAN_TARGET, FrameStats::ofBudget(full.p99), P99_TARGET);
         std::printf("  steady frames created %llu textures and %llu text renders (target 0)\n", textures, texts);
         std::printf("  building the screen: cold %.1f ms (%.2f of the %.0f ms target), again %.1f ms (%.2f of %.0f ms)\n",
                     cold, cold / COLD_TARGET_MS, COLD_TARGET_MS, warm, warm / WARM_TARGET_MS, WARM_TARGET_MS);
@@ -260,6 +255,7 @@ int runBenchGame(const ToolArgs& args) {
         std::printf("  peak resident memory %.1f MiB (target <= 160 MB = %.1f MiB: %.2f)\n", peak, 160e6 / (1 << 20),
                     peak / (160e6 / (1 << 20)));
         std::printf("  %s\n", ok ? "all targets met" : "TARGETS MISSED");
+        if (trace) engineFrames.printSlowest("the busy game screen", 8);
         BenchPaired::printLastLine("bench game", paired, "ms");
         d->reset();
         AudioManager::resetForTests();

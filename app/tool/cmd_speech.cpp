@@ -2,20 +2,23 @@
 // baseline measured in the same run. Questions of the bank are put on show one after another with the
 // option off, then on; each is given 2 s of frames paced at 60 Hz, drawn off screen, as the game's
 // loop does; a frame's cost is the main thread's CPU time for it. Reported: the time from the question's appearance to its voice starting (goal 300 ms),
-// and the longest frame with the voice on and off as parts of the 16.7 ms budget (goal 0.25), leaving
-// out the frame that builds the question view (the same with the voice on or off; shown apart).
+// and the p99 and longest frame with the voice on and off as parts of the 16.7 ms budget (goal 0.25),
+// leaving out the frame the question arrives in and is first drawn (the same with the voice on or off;
+// shown apart).
 // --sdl plays into SDL_mixer (on SDL_AUDIODRIVER's device; dummy for a machine without sound) instead
-// of the recording backend.
+// of the recording backend; --trace lists the slowest frames with the work done in each.
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
 #include "app/support/GameRuntime.h"
+#include "app/tool/BenchPaired.h"
+#include "app/tool/FrameStats.h"
 #include "app/tool/ToolCommand.h"
 #include "audio/SpeechReader.h"
 #include "engine/audio/RecordingAudioEngine.h"
@@ -27,6 +30,7 @@
 #include "engine/sdl/SdlAudioEngine.h"
 #include "engine/sdl/SdlTextRasterizer.h"
 #include "foundation/AccessOptions.h"
+#include "foundation/Common.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
 #include "foundation/SceneManager.h"
@@ -36,41 +40,57 @@
 
 namespace {
 
-constexpr double BUDGET_MS = 1000.0 / 60;
-using Clock = std::chrono::steady_clock;
+using FrameStats::BUDGET_MS;
 
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-// The main thread's own CPU time: what the frame costs, without the other programs of a shared machine.
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+// The events posted on the bus since the last take(), for the trace: what the game did in a frame.
+class EventTrail : public EventManager::EventHandlerIF {
+public:
+    EventTrail() {
+        for (int e = 0; e < Common::EVENT_COUNT; ++e) EventManager::getInstance()->addHandler(static_cast<Common::Event>(e), this);
+    }
+    ~EventTrail() override {
+        for (int e = 0; e < Common::EVENT_COUNT; ++e)
+            EventManager::getInstance()->removeHandler(static_cast<Common::Event>(e), this);
+    }
+    void handle(Common::Event event, std::map<std::string, const void*>&) override {
+        names_ += names_.empty() ? " " : ", ";
+        names_ += Common::eventName(event);
+    }
+    std::string take() { return std::exchange(names_, std::string()); }
+
+private:
+    std::string names_;
+};
 
 struct Run {
-    std::vector<double> frameMs;  // the frames after the one that builds the question view
-    std::vector<double> buildMs;  // the frame that builds it
+    FrameStats::Recorder frames; // the frames after the one that builds the question view
+    FrameStats::Recorder build;  // the frame that builds it (the question's arrival and its first draw)
     std::vector<double> latencyMs; // per question, when the voice started
     size_t unstarted = 0;
 };
 
-// Shows each question for `frames` frames paced at 60 Hz; the frame's work is timed on the wall clock.
-Run play(GameScene* scene, const std::vector<QuizManager::QuizQuestion*>& questions, int frames, OffscreenTarget& target,
+// Shows each question for `frames` frames paced at 60 Hz, as the game's loop does: the question
+// arrives during a frame and the frame draws it. A frame's cost is the main thread's CPU time for it.
+Run play(const std::vector<QuizManager::QuizQuestion*>& questions, int frames, OffscreenTarget& target,
          SpeechReader& reader, bool speak) {
     Run run;
+    EventTrail trail;
     AccessOptions::setSpeakQuestions(speak);
     Director* d = Director::getInstance();
+    d->setRenderer(target.renderer());
+    int index = 0;
     for (QuizManager::QuizQuestion* q : questions) {
-        std::map<std::string, const void*> payload = {{"name", "Ana"}, {"question", q}};
-        EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
-        (void)scene;
         for (int i = 0; i < frames; ++i) {
-            const Clock::time_point start = Clock::now();
-            const double cpu0 = threadCpuMs();
-            d->tick(1.0f / 60);
-            target.renderFrame();
-            (i == 0 ? run.buildMs : run.frameMs).push_back(threadCpuMs() - cpu0);
-            const double spent = msSince(start);
+            const auto start = std::chrono::steady_clock::now();
+            FrameStats::Recorder& into = i == 0 ? run.build : run.frames;
+            into.begin();
+            if (i == 0) {
+                std::map<std::string, const void*> payload = {{"name", "Ana"}, {"question", q}};
+                EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
+            }
+            d->tick(1.0f / 60); // draws into the target
+            into.end("question " + std::to_string(index) + ", frame " + std::to_string(i) + trail.take());
+            const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (spent < BUDGET_MS) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(BUDGET_MS - spent));
         }
         if (speak) {
@@ -80,25 +100,21 @@ Run play(GameScene* scene, const std::vector<QuizManager::QuizQuestion*>& questi
                 ++run.unstarted;
         }
         reader.stop();
+        ++index;
     }
     return run;
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
-
 int runSpeech(const ToolArgs& args) {
     if (args.empty() || args[0] != "bench") {
-        std::fprintf(stderr, "usage: brivanta-tool speech bench [--questions N] [--sdl] [--assets DIR]\n");
+        std::fprintf(stderr, "usage: brivanta-tool speech bench [--questions N] [--sdl] [--trace] [--assets DIR]\n");
         return 2;
     }
     int count = 12;
     std::string v;
     if (toolFlag(args, "--questions", v)) count = std::clamp(std::atoi(v.c_str()), 1, 200);
     const bool sdl = toolHas(args, "--sdl");
+    const bool trace = toolHas(args, "--trace");
 
     Log::setQuiet(true);
     std::error_code ec;
@@ -150,33 +166,37 @@ int runSpeech(const ToolArgs& args) {
             if (QuizManager::QuizQuestion* q = QuizManager::getInstance()->getQuestion(static_cast<Common::Color>(i % 6)))
                 questions.push_back(q);
         // A warm-up question: fonts, pictures and the voice's first set-up are not what is measured.
-        play(scene.get(), {questions.front()}, 30, target, reader, true);
-        play(scene.get(), questions, 10, target, reader, false);
+        play({questions.front()}, 30, target, reader, true);
+        play(questions, 10, target, reader, false);
         reader.resetLongestPoll();
-        const Run off = play(scene.get(), questions, 120, target, reader, false);
-        const Run on = play(scene.get(), questions, 120, target, reader, true);
+        const Run off = play(questions, 120, target, reader, false);
+        const Run on = play(questions, 120, target, reader, true);
         if (reader.unavailable()) {
             std::printf("speech bench: no speech data installed (espeak-ng-data); nothing to measure\n");
             status = 1;
         } else {
-            const double offMax = *std::max_element(off.frameMs.begin(), off.frameMs.end());
-            const double onMax = *std::max_element(on.frameMs.begin(), on.frameMs.end());
+            const FrameStats::Summary offFrames = off.frames.summary(), onFrames = on.frames.summary();
+            const FrameStats::Summary offBuild = off.build.summary(), onBuild = on.build.summary();
             const double latMax = on.latencyMs.empty() ? 0 : *std::max_element(on.latencyMs.begin(), on.latencyMs.end());
             std::printf("backend: %s; %zu questions, 120 frames each, 1280x720 off screen\n", backend->backendName(),
                         questions.size());
             std::printf("voice start after the question appears: median %.1f ms, longest %.1f ms (goal 300 ms: %.2f of it)%s\n",
-                        percentile(on.latencyMs, 0.5), latMax, latMax / 300.0,
+                        BenchPaired::median(on.latencyMs), latMax, latMax / 300.0,
                         on.unstarted ? " — some questions never started" : "");
-            std::printf("longest frame, voice off: %.2f ms = %.3f of the budget (median %.2f ms)\n", offMax,
-                        offMax / BUDGET_MS, percentile(off.frameMs, 0.5));
-            std::printf("longest frame, voice on:  %.2f ms = %.3f of the budget (median %.2f ms; goal 0.25)\n", onMax,
-                        onMax / BUDGET_MS, percentile(on.frameMs, 0.5));
+            std::printf("frames, voice off: %s\n", FrameStats::describe(offFrames).c_str());
+            std::printf("frames, voice on:  %s (goal: longest 0.25)\n", FrameStats::describe(onFrames).c_str());
             std::printf("the voice's own cost on the main thread (handing the samples over): longest %.3f ms = %.4f of the budget\n",
-                        reader.longestPollMs(), reader.longestPollMs() / BUDGET_MS);
-            std::printf("the frame that builds the question view (not counted above): longest %.2f ms off, %.2f ms on\n",
-                        *std::max_element(off.buildMs.begin(), off.buildMs.end()),
-                        *std::max_element(on.buildMs.begin(), on.buildMs.end()));
-            if (latMax > 300 || reader.longestPollMs() / BUDGET_MS > 0.25 || on.unstarted) status = 1;
+                        reader.longestPollMs(), FrameStats::ofBudget(reader.longestPollMs()));
+            std::printf("the frame the question arrives in and is first drawn (not counted above): longest %.2f ms off "
+                        "(%.3f of the budget), %.2f ms on (%.3f)\n",
+                        offBuild.longest, FrameStats::ofBudget(offBuild.longest), onBuild.longest,
+                        FrameStats::ofBudget(onBuild.longest));
+            if (trace) {
+                off.frames.printSlowest("voice off", 8);
+                on.frames.printSlowest("voice on", 8);
+                on.build.printSlowest("the question's arrival, voice on", 4);
+            }
+            if (latMax > 300 || FrameStats::ofBudget(reader.longestPollMs()) > 0.25 || on.unstarted) status = 1;
         }
         SpeechReader::setSharedForTests(nullptr);
         d->reset();
@@ -186,6 +206,6 @@ int runSpeech(const ToolArgs& args) {
     return status;
 }
 
-static ToolCommand cmd("speech", "measure the spoken questions: speech bench [--questions N] [--sdl]", &runSpeech);
+static ToolCommand cmd("speech", "measure the spoken questions: speech bench [--questions N] [--sdl] [--trace]", &runSpeech);
 
 } // namespace

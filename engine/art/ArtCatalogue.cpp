@@ -80,6 +80,13 @@ void warmUpWorker() {
 ArtCatalogue::ArtCatalogue() = default;
 
 ArtCatalogue::~ArtCatalogue() {
+    {
+        std::lock_guard<std::mutex> lock(backgroundMutex_);
+        backgroundStop_ = true;
+        backgroundQueue_.clear();
+    }
+    backgroundWake_.notify_all();
+    if (background_.joinable()) background_.join();
     std::lock_guard<std::mutex> lock(poolMutex_);
     pool_.reset(); // joins the workers before the maps they use go
 }
@@ -516,6 +523,41 @@ bool ArtCatalogue::prefetchPictures(const std::vector<std::string>& names, float
 }
 
 void ArtCatalogue::prefetch(const std::vector<std::string>& names, float scale) { prefetchPictures(names, scale); }
+
+void ArtCatalogue::prefetchInBackground(const std::vector<std::string>& names, float scale) {
+    if (names.empty()) return;
+    std::lock_guard<std::mutex> lock(backgroundMutex_);
+    if (backgroundStop_) return;
+    backgroundQueue_.emplace_back(names, scale);
+    if (!background_.joinable()) background_ = std::thread([this] { backgroundLoop(); });
+    backgroundWake_.notify_all();
+}
+
+void ArtCatalogue::backgroundLoop() {
+    std::unique_lock<std::mutex> lock(backgroundMutex_);
+    for (;;) {
+        backgroundWake_.wait(lock, [this] { return backgroundStop_ || !backgroundQueue_.empty(); });
+        if (backgroundStop_) return;
+        auto [names, scale] = std::move(backgroundQueue_.front());
+        backgroundQueue_.pop_front();
+        backgroundBusy_ = true;
+        lock.unlock();
+        prefetchPictures(names, scale); // failures are logged; the picture is rendered again when asked for
+        lock.lock();
+        backgroundBusy_ = false;
+        backgroundWake_.notify_all();
+    }
+}
+
+bool ArtCatalogue::isCached(const std::string& name, float scale) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cache_.count(CacheKey{name, std::bit_cast<uint32_t>(scale)}) != 0;
+}
+
+void ArtCatalogue::waitForBackground() {
+    std::unique_lock<std::mutex> lock(backgroundMutex_);
+    backgroundWake_.wait(lock, [this] { return backgroundStop_ || (backgroundQueue_.empty() && !backgroundBusy_); });
+}
 
 bool ArtCatalogue::preloadSheet(const std::string& sheet, float scale) {
     {

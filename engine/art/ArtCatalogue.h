@@ -6,11 +6,13 @@
 // on the calling thread or, for prefetches, on a small pool of worker threads.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,14 @@ public:
     // renderPicture). Pictures already cached cost nothing. Under a prefetch budget, a picture that
     // would take the cache over it is left to be rendered when asked for (not a failure).
     void prefetch(const std::vector<std::string>& names, float scale) override;
+    // Queues the same for a background thread of the catalogue and returns at once; requests run
+    // in order. A picture asked for while its prefetch runs is waited for, not rendered twice. The
+    // destructor finishes the request running and drops the rest.
+    void prefetchInBackground(const std::vector<std::string>& names, float scale) override;
+    // Returns once every background request made so far has been done (tests and benchmarks).
+    void waitForBackground();
+    // True when the picture is in the cache at that scale (tests).
+    bool isCached(const std::string& name, float scale) const;
     bool prefetchPictures(const std::vector<std::string>& names, float scale);
     // Renders every frame of a sheet into the cache (on the pool); false if any frame failed.
     bool preloadSheet(const std::string& sheet, float scale);
@@ -126,6 +136,14 @@ private:
     std::set<CacheKey> inflight_; // being rendered by some thread; others wait for it
     size_t prefetchBudget_ = 0;
     uint64_t generation_ = 0;     // bumped by load and clearCache: older renders are not stored
+
+    void backgroundLoop();
+    std::mutex backgroundMutex_; // never taken while holding mutex_
+    std::condition_variable backgroundWake_;
+    std::deque<std::pair<std::vector<std::string>, float>> backgroundQueue_;
+    bool backgroundBusy_ = false;
+    bool backgroundStop_ = false;
+    std::thread background_; // started by the first request
 
     mutable std::mutex poolMutex_; // never taken while holding mutex_
     unsigned poolThreads_ = 0;      // 0: defaultPoolSize()

@@ -25,6 +25,9 @@ public:
     // renderPicture calls that follow are served from the provider's cache. Returns when done;
     // faults show up later as failed renders. Providers without a cache ignore it.
     virtual void prefetch(const std::vector<std::string>& names, float scale) {}
+    // The same off the calling thread, returning at once: for pictures a screen shows later, so
+    // that showing them costs the frame no rasterising. Providers without a cache ignore it.
+    virtual void prefetchInBackground(const std::vector<std::string>& names, float scale) {}
 
     // Forgets what the provider keeps of these pictures (their rendered images at every scale), once
     // the caller holds its own copy, so that no picture stays in memory twice.

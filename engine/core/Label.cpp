@@ -60,7 +60,20 @@ void Label::setVerticalAlignment(VerticalTextAlignment v) {
     refresh();
 }
 
-int Label::pixelSize() const { return std::max(1, static_cast<int>(std::lround(fontSize_ * contentScale()))); }
+int Label::pixelSize() const { return pixelSizeFor(fontSize_); }
+
+int Label::pixelSizeFor(float fontSize) const {
+    return std::max(1, static_cast<int>(std::lround(fontSize * contentScale())));
+}
+
+TextLayout Label::layoutAt(float fontSize) const {
+    TextRasterizer* r = textRasterizer();
+    if (!r) return {};
+    const float c = contentScale();
+    const int boxW = box_.width > 0 ? static_cast<int>(std::lround(box_.width * c)) : 0;
+    const int boxH = box_.height > 0 ? static_cast<int>(std::lround(box_.height * c)) : 0;
+    return layoutText(*r, font_, pixelSizeFor(fontSize), shownText(), boxW, boxH, hAlign_, vAlign_);
+}
 
 void Label::refresh() {
     if (!ready_) return;

@@ -34,6 +34,9 @@ public:
 
     // The layout of the text on show, in pixels (for tests and for placing a caret).
     const TextLayout& getLayout() const { return layout_; }
+    // The layout the text would have at another font size, without rendering anything: for finding
+    // the size that fits before setting it (each set renders the text again).
+    TextLayout layoutAt(float fontSize) const;
     size_t getLineCount() const { return layout_.lines.size(); }
     Texture2D* getTexture() const { return texture_.get(); }
 
@@ -46,6 +49,7 @@ protected:
     // Lays out and renders again; called after any change.
     void refresh();
     int pixelSize() const;
+    int pixelSizeFor(float fontSize) const;
 
     std::string text_;
     std::string font_;

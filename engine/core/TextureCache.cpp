@@ -42,6 +42,15 @@ RefPtr<SpriteFrame> TextureCache::frameFor(const std::string& name) {
     return f;
 }
 
+void TextureCache::prefetchInBackground(const std::vector<std::string>& names) {
+    ImageProvider* provider = imageProvider();
+    if (!provider) return;
+    std::vector<std::string> missing;
+    for (const std::string& name : names)
+        if (!frames_.count(name) && !keptAt_.count(name)) missing.push_back(name);
+    if (!missing.empty()) provider->prefetchInBackground(missing, artScale_);
+}
+
 RefPtr<SpriteFrame> TextureCache::render(const std::string& name) {
     ImageProvider* provider = imageProvider();
     float w = 0, h = 0;

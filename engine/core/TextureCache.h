@@ -27,6 +27,10 @@ public:
     RefPtr<SpriteFrame> frameFor(const std::string& name);
     RefPtr<Texture2D> addImage(const std::string& name) { return frameFor(name)->getTexture(); }
     bool isCached(const std::string& name) const { return frames_.count(name) != 0; }
+    // Has the provider rasterise, off the calling thread, those of the pictures (sheet frames
+    // included) not held here yet: for what a screen shows later, whose first use then costs the
+    // frame no rasterising. Returns at once; main thread.
+    void prefetchInBackground(const std::vector<std::string>& names);
 
     // Lets go of the picture (sprites showing it keep it); kept aside within the budget.
     void remove(const std::string& name);

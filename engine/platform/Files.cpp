@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/platform/BackgroundWrites.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ZipCrc.h"
 
@@ -257,6 +258,7 @@ std::string writableDir() {
 }
 
 void setWritableDir(const std::string& dir) {
+    BackgroundWrites::finish(); // nothing queued for the old folder lands after the switch
     std::lock_guard<std::mutex> lock(g_mutex);
     g_writableDir = dir;
 }
@@ -283,6 +285,7 @@ static void removeTestDirAtExit() {
 }
 
 void resetForTests() {
+    BackgroundWrites::finish();
     std::lock_guard<std::mutex> lock(g_mutex);
     static bool cleanupRegistered = false;
     if (!cleanupRegistered) cleanupRegistered = std::atexit(removeTestDirAtExit) == 0;

@@ -176,7 +176,7 @@ const SdlRenderer::Pixels* SdlRenderer::directPixels(const Texture2D* texture, c
 }
 
 // Premultiplied "over" into the target surface, two channels at a time.
-void SdlRenderer::blitDirect(const Pixels& src, const SDL_Rect& from, int toX, int toY) {
+void SdlRenderer::blitDirect(const Pixels& src, const SDL_Rect& from, int toX, int toY, uint32_t fade) {
     SDL_Rect area{0, 0, target_->w, target_->h};
     if (!clips_.empty()) {
         const PixelRect& c = clips_.back();
@@ -205,12 +205,22 @@ void SdlRenderer::blitDirect(const Pixels& src, const SDL_Rect& from, int toX, i
             const uint32_t* sp = srow + (dx0 - toX + from.x);
             uint32_t* dp = drow + dx0;
             int n = dx1 - dx0;
-            if (run.opaque) {
+            if (run.opaque && fade == 255) {
                 std::memcpy(dp, sp, static_cast<size_t>(n) * 4);
                 continue;
             }
             for (int i = 0; i < n; ++i) {
-                uint32_t spx = sp[i], inv = 255 - (spx >> 24), dpx = dp[i];
+                uint32_t spx = sp[i];
+                if (fade != 255) {
+                    // As a conversion at that opacity would have it: each channel * fade / 255, the
+                    // colour no more than the alpha.
+                    const uint32_t fa = (spx >> 24) * fade / 255;
+                    const uint32_t fr = std::min(((spx >> 16) & 0xFFu) * fade / 255, fa);
+                    const uint32_t fg = std::min(((spx >> 8) & 0xFFu) * fade / 255, fa);
+                    const uint32_t fb = std::min((spx & 0xFFu) * fade / 255, fa);
+                    spx = (fa << 24) | (fr << 16) | (fg << 8) | fb;
+                }
+                uint32_t inv = 255 - (spx >> 24), dpx = dp[i];
                 uint32_t rb = (dpx & 0x00FF00FFu) * inv + 0x00800080u;
                 rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
                 uint32_t ag = ((dpx >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
@@ -276,8 +286,11 @@ void SdlRenderer::drawQuad(const Texture2D* texture, const Quad& q) {
         }
         int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
         if (target_ && flip == 0 && dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h)) {
-            if (const Pixels* px = directPixels(texture, c))
-                blitDirect(*px, src, static_cast<int>(dst.x), static_cast<int>(dst.y));
+            // A picture fading in or out is the untinted one scaled as it is drawn: converting the
+            // whole picture again for every step of its opacity would cost each frame of the fade.
+            const bool fading = c.r == 255 && c.g == 255 && c.b == 255 && c.a < 255;
+            if (const Pixels* px = directPixels(texture, fading ? Color4B(255, 255, 255, 255) : c))
+                blitDirect(*px, src, static_cast<int>(dst.x), static_cast<int>(dst.y), fading ? c.a : 255u);
             return;
         }
         SDL_Texture* t = upload(texture);

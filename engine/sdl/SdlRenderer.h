@@ -53,7 +53,8 @@ private:
         std::vector<size_t> rowRuns; // runs of row y: [rowRuns[y], rowRuns[y + 1])
     };
     const Pixels* directPixels(const Texture2D* texture, const Color4B& color);
-    void blitDirect(const Pixels& src, const SDL_Rect& from, int toX, int toY);
+    // fade < 255: the source's every channel scaled by fade / 255 first (a fading picture).
+    void blitDirect(const Pixels& src, const SDL_Rect& from, int toX, int toY, uint32_t fade = 255);
     void queued() { pendingSdl_ = true; }
 
     SDL_Renderer* renderer_;

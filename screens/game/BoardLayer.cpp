@@ -9,10 +9,12 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/Log.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
+#include "rules/Board.h"
 #include "rules/GameSaves.h"
 #include "rules/SavedGame.h"
 #include "screens/game/GameArt.h"
@@ -329,6 +331,10 @@ void BoardLayer::touchEnded() {
 void BoardLayer::pinMoved(const char* name, unsigned int from, unsigned int count) {
     GamePlayer* token = getPlayer(name);
     if (!token || from >= SQUARES) return;
+    // The hop takes a while: the question at its end gets its pictures rasterised meanwhile, off
+    // the main thread, not in the frame it appears in.
+    TextureCache::getInstance()->prefetchInBackground(
+        GameArt::questionPictures(Board().getColor((from + count) % SQUARES), token->isNPC()));
     setTouchEnabled(false);
     Sprite* pin = token->getPin();
     Square& origin = squares[from];
@@ -407,7 +413,8 @@ void BoardLayer::saveGame() {
     header.tokenPlayed.assign(players.size(), false);
     for (auto& [name, token] : players)
         if (token->getTurn() < header.tokenPlayed.size()) header.tokenPlayed[token->getTurn()] = token->hasPlayed();
-    if (!SavedGame::save(GameSetup::isMultiPlayer, header, *game)) Log::print("Board: the game could not be saved");
+    // Off the frame: the write's fsyncs can take longer than a frame on a busy disk.
+    SavedGame::saveInBackground(GameSetup::isMultiPlayer, header, *game);
 }
 
 bool BoardLayer::loadGame() {

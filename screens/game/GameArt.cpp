@@ -22,6 +22,25 @@ std::string starButtonFrame(Common::Color color, const char* suffix) {
     return std::string("estrella_") + STAR_WORDS[index(color)] + suffix + ".png";
 }
 
+std::vector<std::string> laterPictures(bool startPanel) {
+    // Only what is sure to be shown: a picture prefetched and never shown holds its share of the
+    // art's prefetch budget, and the question cards prefetched during each move need it.
+    std::vector<std::string> names;
+    if (startPanel) names = {"toca_la_pantalla.png", "luz_verde.png", "luz_roja.png"};
+    for (int c = 0; c < Common::CATEGORY_COUNT; ++c) names.push_back(barPicture(static_cast<Common::Color>(c)));
+    return names;
+}
+
+std::vector<std::string> answerPictures(bool computer) {
+    if (computer) return {"respuesta_correcta_computador.png", "respuesta_incorrecta_computador.png"};
+    return {"respuesta_correcta.png", "respuesta_incorrecta.png", "fuera_de_tiempo.png"};
+}
+
+std::vector<std::string> questionPictures(Common::Color squareColor, bool computer) {
+    if (!Common::isCategory(squareColor)) return {"elige_categoria.png"};
+    return {questionPicture(squareColor, computer), barPicture(squareColor)};
+}
+
 namespace {
 // The screen's pictures that are files of their own rather than frames of a sheet.
 bool isStandalone(const std::string& name) {
@@ -75,13 +94,15 @@ std::string upperCase(const std::string& in) {
     return out;
 }
 
+// Both fits find the size on layouts alone and render the text once, at the size that fits.
 void fitToWidth(Label* label, float maxPixels, float minimumSize) {
-    if (!label) return;
+    if (!label || label->getContentSizeInPixels().width <= maxPixels) return;
     float size = label->getFontSize();
-    while (size > minimumSize && label->getContentSizeInPixels().width > maxPixels) {
+    while (size > minimumSize) {
         size -= 1;
-        label->setFontSize(size);
+        if (static_cast<float>(label->layoutAt(size).width) <= maxPixels) break;
     }
+    label->setFontSize(size);
 }
 
 void fitToBox(Label* label, float minimumSize) {
@@ -90,15 +111,16 @@ void fitToBox(Label* label, float minimumSize) {
     if (box.height <= 0) return;
     const float c = Director::getInstance()->getContentScaleFactor();
     const float boxPixels = box.height * c + 0.5f;
-    auto tooTall = [&] {
-        const TextLayout& l = label->getLayout();
+    auto tooTall = [&](const TextLayout& l) {
         return static_cast<float>(l.lines.size()) * static_cast<float>(l.lineHeight) > boxPixels;
     };
+    if (!tooTall(label->getLayout())) return;
     float size = label->getFontSize();
-    while (size > minimumSize && tooTall()) {
+    while (size > minimumSize) {
         size -= 1;
-        label->setFontSize(size);
+        if (!tooTall(label->layoutAt(size))) break;
     }
+    label->setFontSize(size);
 }
 
 } // namespace GameArt

@@ -2,6 +2,7 @@
 // The game screen's picture names by category colour, its fonts and texts, and small makers for
 // pictures scaled to the layout. Colours outside 0-5 fall back to colour 0 so that no name is empty.
 #include <string>
+#include <vector>
 
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
@@ -22,6 +23,15 @@ std::string barPicture(Common::Color color);
 std::string starWonPicture(Common::Color color);
 // Star buttons of the star panels: normal, glowing (pressed) and unavailable.
 std::string starButtonFrame(Common::Color color, const char* suffix);
+
+// Pictures for a prefetch ahead of the moment that shows them (rasterised off the main thread, so
+// their first showing costs the frame no rasterising): when the screen is built, the start panel's
+// prompt and lights and the clock bars; while a question is up, its answer's feedback.
+std::vector<std::string> laterPictures(bool startPanel);
+std::vector<std::string> answerPictures(bool computer);
+// What a question on a square of that colour shows first: its card and clock bar, or (the grey
+// square) the category panel.
+std::vector<std::string> questionPictures(Common::Color squareColor, bool computer);
 
 // A standalone picture or a sheet frame (both resolve by name), not yet scaled.
 RefPtr<Sprite> frame(const std::string& name);

@@ -4,6 +4,7 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextureCache.h"
 #include "engine/platform/Log.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
@@ -98,6 +99,8 @@ bool GameScene::init() {
     }
     dieSprite = nullptr;
     rollOffDie2 = nullptr;
+    // What later moments show is rasterised now, off the main thread, rather than in their frame.
+    TextureCache::getInstance()->prefetchInBackground(GameArt::laterPictures(boardLayer->getStartLayer() != nullptr));
     rollOffNameCount = 0;
     gamePaused = false;
 

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/KeyboardFocus.h"
 #include "engine/core/SpriteFrameCache.h"
+#include "engine/core/TextureCache.h"
 #include "engine/core/Touch.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
@@ -124,6 +125,9 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
         }
         addChild(answersMenu, 1);
     }
+
+    // The feedback comes within 30 s: its pictures are rasterised meanwhile, off the main thread.
+    TextureCache::getInstance()->prefetchInBackground(GameArt::answerPictures(npc));
 
     if (speaker) speaker->removeFromParent();
     speaker = QuestionSpeaker::create();

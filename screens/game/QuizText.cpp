@@ -31,16 +31,18 @@ void fitWithoutCutting(Label* label, float minimumSize) {
     if (box.height <= 0) return;
     const float c = Director::getInstance()->getContentScaleFactor();
     const float boxPixels = box.height * c + 0.5f;
-    auto fits = [&] {
-        const TextLayout& l = label->getLayout();
+    auto fits = [&](const TextLayout& l) {
         return static_cast<float>(l.lines.size()) * static_cast<float>(l.lineHeight) <= boxPixels &&
                wordsWhole(label->getString(), l);
     };
+    // The size is found on layouts alone; the text is rendered once, at the size that fits.
+    if (fits(label->getLayout())) return;
     float size = label->getFontSize();
-    while (size > minimumSize && !fits()) {
+    while (size > minimumSize) {
         size -= 1;
-        label->setFontSize(size);
+        if (fits(label->layoutAt(size))) break;
     }
+    label->setFontSize(size);
 }
 
 } // namespace QuizText

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
+#include "engine/core/EngineStats.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/ProgressBar.h"
@@ -75,6 +76,30 @@ TEST_F(ScreenshotTest, RendersASceneOffScreenWhereItDrew) {
     EXPECT_EQ(sig[1], 'P');
     EXPECT_EQ(sig[2], 'N');
     std::filesystem::remove_all(dir);
+}
+
+// A picture fading out is drawn from its one untinted copy, scaled as it is drawn: every step of the
+// opacity shows the pixels a copy converted at that opacity would (premultiplied "over" white), and
+// the fade converts nothing new after its first frame.
+TEST_F(ScreenshotTest, AFadeIsDrawnFromOneCopyOfThePicture) {
+    auto scene = runScene();
+    scene->addChild(LayerColor::create({255, 255, 255, 255}), -10);
+    auto faded = Sprite::create("blue.png"); // opaque blue
+    faded->setPosition(100, 100);
+    scene->addChild(faded);
+    target.renderFrame();
+    const uint64_t before = EngineStats::get().textureUploads;
+    for (int opacity : {254, 200, 128, 60, 1}) {
+        faded->setOpacity(static_cast<uint8_t>(opacity));
+        target.renderFrame();
+        const Color4B got = target.pixelAt(100, 100);
+        const int a = 255 * opacity / 255, inv = 255 - a;
+        // Blue at that opacity over white: red and green are the white left, blue stays full.
+        EXPECT_NEAR(got.r, inv, 1) << "opacity " << opacity;
+        EXPECT_NEAR(got.g, inv, 1) << "opacity " << opacity;
+        EXPECT_EQ(got.b, 255) << "opacity " << opacity;
+    }
+    EXPECT_EQ(EngineStats::get().textureUploads, before) << "no conversion per opacity step";
 }
 
 TEST_F(ScreenshotTest, TrueTypeTextIsDrawnAndAligned) {

@@ -13,6 +13,12 @@
 
 namespace {
 
+std::vector<uint8_t> want(ArtCatalogue& art, const std::string& name, float scale) {
+    Image img;
+    art.renderPicture(name, scale, img);
+    return img.pixels;
+}
+
 // The game screen's real art (text, gradients, blurs, templates) drawn on the pool by several callers
 // at once, against the same names drawn one by one on this thread by a second catalogue.
 TEST(ArtPrefetch, SeveralCallersFillTheCacheWithTheSerialImages) {
@@ -70,6 +76,44 @@ TEST(ArtPrefetch, SeveralCallersFillTheCacheWithTheSerialImages) {
         EXPECT_TRUE(got.pixels == image.pixels) << name << " differs from its one-thread render";
     }
     EXPECT_EQ(pooled.cachedImageCount(), want.size()); // every look-up above was a cache hit
+}
+
+// A background request returns before its pictures are drawn; they then come from the cache, the
+// same as drawn on the caller's thread; a picture asked for while its request runs is drawn once; and
+// a catalogue destroyed with requests still queued drops them without waiting for them.
+TEST(ArtPrefetch, BackgroundRequestsReturnAtOnceAndFillTheCache) {
+    const char* assets = std::getenv("BRIVANTA_ASSETS");
+    ASSERT_NE(assets, nullptr) << "set BRIVANTA_ASSETS to the built package";
+    const std::string catalogue = std::string(assets) + "/art/catalogue.json";
+    const float scale = 1.125f;
+    const std::vector<std::string> cards = {"pregunta_azul.png", "pregunta_verde_computador.png", "toca_la_pantalla.png"};
+    ArtCatalogue serial, background;
+    serial.load(catalogue);
+    background.load(catalogue);
+    background.setPoolSize(2);
+
+    ImageProvider& provider = background;
+    provider.prefetchInBackground(cards, scale);
+    // Asked for at once: waits for (or does) the one render, never two.
+    Image first;
+    ASSERT_TRUE(background.renderPicture(cards[0], scale, first));
+    background.waitForBackground();
+    EXPECT_EQ(background.cachedImageCount(), cards.size());
+    for (const auto& name : cards) {
+        Image want, got;
+        ASSERT_TRUE(serial.renderPicture(name, scale, want)) << name;
+        ASSERT_TRUE(background.renderPicture(name, scale, got)) << name;
+        EXPECT_TRUE(got.pixels == want.pixels) << name << " differs from its one-thread render";
+    }
+    EXPECT_TRUE(first.pixels == want(serial, cards[0], scale)) << "the picture asked for during its prefetch";
+    EXPECT_EQ(background.cachedImageCount(), cards.size()) << "every look-up was a cache hit";
+
+    {
+        ArtCatalogue leaving;
+        leaving.load(catalogue);
+        auto names = serial.screens()["game"];
+        for (int i = 0; i < 20; ++i) leaving.prefetchInBackground(names, scale + 0.01f * static_cast<float>(i));
+    } // must not wait for the twenty requests, nor crash
 }
 
 } // namespace

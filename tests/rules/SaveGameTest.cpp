@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/BackgroundWrites.h"
 #include "rules/Game.h"
 #include "rules/GameSaves.h"
 #include "rules/SavedGame.h"
@@ -104,6 +105,38 @@ TEST_F(SaveGame, SlotsStartEmptyAndAreIndependent) {
     EXPECT_EQ(back.data, single.data);
     saves->addEmptySave(false);
     EXPECT_EQ(fileBytes(saves->getSaveFilePath(false)), "0");
+}
+
+// Saves taken during play go to the background writer; whoever looks at the slot next sees the newest
+// of them, and a removal or a direct save is not overtaken by one still on its way.
+TEST_F(SaveGame, BackgroundSavesAreSeenInOrderByEveryReader) {
+    GameSaves* saves = GameSaves::getInstance();
+    auto buffer = [](const char* text) {
+        Common::ByteBuffer b;
+        b.write(std::string(text));
+        return b;
+    };
+    for (const char* text : {"turno 1", "turno 2", "turno 3"}) {
+        const Common::ByteBuffer b = buffer(text);
+        saves->setSaveInBackground(true, &b);
+    }
+    EXPECT_LE(BackgroundWrites::pending(), 2u) << "a newer save of the slot replaces one still waiting";
+    Common::ByteBuffer back;
+    ASSERT_TRUE(saves->getSave(true, &back));
+    EXPECT_EQ(back.data, buffer("turno 3").data) << "the newest save";
+    EXPECT_EQ(BackgroundWrites::pending(), 0u);
+
+    const Common::ByteBuffer late = buffer("turno 4");
+    saves->setSaveInBackground(true, &late);
+    saves->removeSave(true); // the game is over
+    EXPECT_FALSE(saves->isSaveAvailable(true)) << "the save on its way did not bring the game back";
+
+    saves->setSaveInBackground(false, &late);
+    const Common::ByteBuffer direct = buffer("otra partida");
+    ASSERT_TRUE(saves->setSave(false, &direct));
+    ASSERT_TRUE(saves->getSave(false, &back));
+    EXPECT_EQ(back.data, direct.data) << "a direct save comes after the one queued before it";
+    EXPECT_FALSE(saves->isSaveAvailable(true));
 }
 
 TEST_F(SaveGame, AFailedWriteKeepsThePreviousSave) {

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include "foundation/AccessOptions.h"
+#include "engine/core/EngineStats.h"
 #include "screens/game/QuizText.h"
 
 namespace {
@@ -35,4 +36,39 @@ TEST_F(GameScreenTest, LargeTextScalesTheQuizSizes) {
     EXPECT_FLOAT_EQ(QuizText::sizeFor(20), 25);
     AccessOptions::setLargeText(false);
     EXPECT_FLOAT_EQ(QuizText::sizeFor(20), 20);
+}
+
+// The fit lands on the size the point-by-point shrinking reaches, and renders the text once (at
+// that size) rather than once per size tried: a long question would otherwise cost its frame a
+// dozen renders.
+TEST_F(GameScreenTest, FittingFindsTheSizeOnLayoutsAndRendersOnce) {
+    struct Case {
+        const char* text;
+        Size box;
+        float size;
+    };
+    const Case cases[] = {
+        {"¿Quién pintó Las Meninas?", {400, 100}, 20},                       // fits as it is
+        {"¿Cuál es el río más largo de Sudamérica y por qué países pasa?", {160, 40}, 30},
+        {"Electroencefalografista", {60, 200}, 40},                           // one long word
+        {"Uno dos tres cuatro cinco seis siete ocho nueve diez", {50, 10}, 24}, // down to the minimum
+    };
+    for (const auto& c : cases) {
+        // The reference: a point at a time, each size set (and rendered).
+        auto stepwise = Label::create(c.text, "f", c.size, c.box);
+        while (stepwise->getFontSize() > 6 &&
+               !(static_cast<float>(stepwise->getLayout().lines.size() * stepwise->getLayout().lineHeight) <=
+                     c.box.height + 0.5f &&
+                 QuizText::wordsWhole(c.text, stepwise->getLayout())))
+            stepwise->setFontSize(stepwise->getFontSize() - 1);
+
+        auto label = Label::create(c.text, "f", c.size, c.box);
+        const uint64_t before = EngineStats::get().textRenders;
+        QuizText::fitWithoutCutting(label.get(), 6);
+        EXPECT_FLOAT_EQ(label->getFontSize(), stepwise->getFontSize()) << c.text;
+        EXPECT_LE(EngineStats::get().textRenders - before, 1u) << c.text;
+        if (label->getFontSize() < c.size) {
+            EXPECT_EQ(EngineStats::get().textRenders - before, 1u) << c.text;
+        }
+    }
 }
