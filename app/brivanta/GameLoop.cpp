@@ -138,7 +138,8 @@ void GameLoop::run(bool exitAfterFirstFrame) {
     Director* d = Director::getInstance();
     FixedStep step(SDL_GetPerformanceFrequency());
     step.restart(SDL_GetPerformanceCounter());
-    bool wasIdle = false;
+    // The first frame comes at once (not a tick later), as does the first after idling.
+    bool tickNow = true;
     gamepad_.init();
     SDL_Event e;
     while (!d->hasEnded()) {
@@ -152,14 +153,14 @@ void GameLoop::run(bool exitAfterFirstFrame) {
         if (idle() && !dirty_) {
             // Nothing moves: sleep until something happens. The time asleep is not caught up, as
             // nothing was waiting for it.
-            wasIdle = true;
+            tickNow = true;
             if (SDL_WaitEventTimeout(&e, padWaitMs(IDLE_WAIT_MS))) handleEvent(e);
             while (SDL_PollEvent(&e)) handleEvent(e);
             continue;
         }
-        if (wasIdle) {
-            // Leaving idle: the first tick comes at once, then every 1/60 s.
-            wasIdle = false;
+        if (tickNow) {
+            // Starting, or leaving idle: this tick comes at once, then one every 1/60 s.
+            tickNow = false;
             step.restart(SDL_GetPerformanceCounter());
             tickOnce(true);
             if (drawn_ == 1) {

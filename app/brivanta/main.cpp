@@ -144,7 +144,6 @@ int main(int argc, char** argv) {
         DesktopHost::Options host;
         host.analytics = !opt.noAnalytics;
         DesktopHost::registerAll(host);
-        installCloud(opt.server);
         DesktopHost::checkDataFolder();
         Analytics::installFirstRunSender();
         Host::HostBridge::getInstance()->setWakeHook([] {
@@ -167,8 +166,13 @@ int main(int argc, char** argv) {
         } else {
             GameLoop loop(app);
             // The sound device opens once the first frame is on the screen; until then the game is
-            // silent (nothing plays that early but the music's start, which carries over).
-            loop.setAfterFirstFrame([&runtime] { runtime.openAudioDevice(); });
+            // silent (nothing plays that early but the music's start, which carries over). The
+            // accounts and online rooms (a TLS context and a network thread) wait until then too:
+            // no splash uses them.
+            loop.setAfterFirstFrame([&runtime, &opt] {
+                runtime.openAudioDevice();
+                installCloud(opt.server);
+            });
             loop.run(opt.exitAfterFirstFrame);
             if (opt.exitAfterFirstFrame) {
                 double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
