@@ -60,6 +60,7 @@ void GameLoop::tickOnce(bool draw) {
         app_.present();
         ++drawn_;
         dirty_ = false;
+        if (afterEachFrame_) afterEachFrame_();
     }
 }
 

@@ -25,6 +25,8 @@ public:
     void run(bool exitAfterFirstFrame = false);
     // Runs once, right after the first frame is on the screen (the program opens the sound device there).
     void setAfterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
+    // Runs after every frame put on the screen, the first included (before setAfterFirstFrame's).
+    void setAfterEachFrame(std::function<void()> fn) { afterEachFrame_ = std::move(fn); }
     void handleEvent(const SDL_Event& e);
 
     // Figures for the report and tests.
@@ -43,6 +45,7 @@ private:
 
     SdlApp& app_;
     std::function<void()> afterFirstFrame_;
+    std::function<void()> afterEachFrame_;
     bool dirty_ = true; // something changed since the last frame was drawn
     uint64_t drawn_ = 0;
     uint64_t ticks_ = 0;
