@@ -139,11 +139,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        // While the window opens, the first screen's pictures are drawn at the scale the window is
-        // expected to have (a HiDPI screen draws them again at its own). The questions load when the
+        // While the window opens, the splashes' pictures are drawn at the scale the window is
+        // expected to have (a HiDPI screen draws them again at its own), then the main menu's, which
+        // a player skipping the splashes sees a frame after the first. The questions load when the
         // pack screen starts a game.
         GameRuntime runtime;
-        runtime.startWarmUp("splash", std::min(expectedW / 960.0f, expectedH / 640.0f));
+        runtime.startWarmUp({"splash", "main_menu"}, std::min(expectedW / 960.0f, expectedH / 640.0f));
         SdlApp app;
         if (!app.init(window)) {
             std::fprintf(stderr, "%s: the window could not be opened (see the log above)\n", PROGRAM);

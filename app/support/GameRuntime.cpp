@@ -38,10 +38,11 @@ bool GameRuntime::loadArt() {
     return artOk_;
 }
 
-void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more) {
+void GameRuntime::startWarmUp(const std::vector<std::string>& screenNames, float expectedSpriteScale,
+                              std::function<void()> more) {
     finishWarmUp();
     warmPrepared_ = false;
-    warmUp_ = std::thread([this, screen, expectedSpriteScale, more = std::move(more)] {
+    warmUp_ = std::thread([this, screenNames, expectedSpriteScale, more = std::move(more)] {
         bool ok = loadArt();
         if (more) more();
         {
@@ -50,9 +51,9 @@ void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteSca
         }
         warmReady_.notify_all();
         if (ok && expectedSpriteScale > 0) {
-            auto screens = art_.screens();
-            auto it = screens.find(screen);
-            if (it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
+            const auto screens = art_.screens();
+            for (const std::string& screen : screenNames)
+                if (auto it = screens.find(screen); it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
         }
     });
 }
