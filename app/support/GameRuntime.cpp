@@ -2,6 +2,7 @@
 
 #include "engine/audio/DeferredAudioEngine.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "audio/AudioManager.h"
@@ -26,6 +27,10 @@ namespace {
 // game screen's whole list is about 80 MiB at 1280x720 (the twelve full-screen question cards alone
 // 36), most of it shown one picture at a time; those render when first shown instead.
 constexpr size_t PREFETCH_BUDGET = 24u << 20;
+// Workers the launch's warm-up rasterises on: the splashes' few pictures need no more, and every
+// further worker (each sets up its own fonts) takes a core from the window's opening. The pool is
+// back at its full size for the next prefetch (a screen's sheets), which starts the workers anew.
+constexpr unsigned LAUNCH_POOL_THREADS = 3;
 } // namespace
 
 bool GameRuntime::loadArt() {
@@ -51,9 +56,12 @@ void GameRuntime::startWarmUp(const std::vector<std::string>& screenNames, float
         }
         warmReady_.notify_all();
         if (ok && expectedSpriteScale > 0) {
+            const unsigned before = art_.poolSize();
+            art_.setPoolSize(std::min(LAUNCH_POOL_THREADS, before));
             const auto screens = art_.screens();
             for (const std::string& screen : screenNames)
                 if (auto it = screens.find(screen); it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
+            art_.setPoolSize(before == ArtCatalogue::defaultPoolSize() ? 0 : before);
         }
     });
 }
