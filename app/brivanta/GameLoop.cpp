@@ -129,6 +129,9 @@ void GameLoop::handleEvent(const SDL_Event& e) {
 }
 
 void GameLoop::firstFrameShown() {
+    // Pads already attached are announced by SDL once its controller part starts, so starting it
+    // after the first frame loses none.
+    gamepad_.init();
     if (!afterFirstFrame_) return;
     auto fn = std::move(afterFirstFrame_);
     afterFirstFrame_ = nullptr;
@@ -141,7 +144,6 @@ void GameLoop::run(bool exitAfterFirstFrame) {
     step.restart(SDL_GetPerformanceCounter());
     // The first frame comes at once (not a tick later), as does the first after idling.
     bool tickNow = true;
-    gamepad_.init();
     SDL_Event e;
     while (!d->hasEnded()) {
         if (!d->isAnimating()) {

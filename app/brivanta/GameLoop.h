@@ -23,7 +23,8 @@ public:
     // Runs until the director ends. With exitAfterFirstFrame it returns once the first frame is on
     // the screen.
     void run(bool exitAfterFirstFrame = false);
-    // Runs once, right after the first frame is on the screen (the program opens the sound device there).
+    // Runs once, right after the first frame is on the screen (the program opens the sound device there);
+    // the gamepads start there too.
     void setAfterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
     // Runs after every frame put on the screen, the first included (before setAfterFirstFrame's).
     void setAfterEachFrame(std::function<void()> fn) { afterEachFrame_ = std::move(fn); }
