@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every ratio benchmark RUNS times (3 unless set) and prints the last line of each run, the
 # "NAME: ratio R (median), p99 P, baseline B" of every benchmark. CPUS=0,1 pins everything (the
-# programs a benchmark starts included) to those cores. bench start and bench idle need a display:
+# programs a benchmark starts included) to those cores. Peak memory: benchmarks/peak_memory.sh. bench start and bench idle need a display:
 # without one they run under xvfb-run.
 #   benchmarks/ratios.sh [BUILD_DIR]
 set -uo pipefail
@@ -19,5 +19,6 @@ for run in $(seq 1 "$RUNS"); do
   BRIVANTA_ASSETS="$BIN/assets" "${pin[@]}" "$BIN/bench_questions" 2> /dev/null | tail -1
   SDL_VIDEODRIVER=dummy BRIVANTA_ASSETS="$BIN/assets" "${pin[@]}" "$BIN/bench_menus" 2> /dev/null | tail -1
   "${pin[@]}" "${display[@]}" "$BIN/brivanta-tool" bench start | tail -1
+  "${pin[@]}" "${display[@]}" "$BIN/brivanta-tool" bench start --to-menu | tail -1
   "${pin[@]}" "${display[@]}" "$BIN/brivanta-tool" bench idle | tail -1
 done

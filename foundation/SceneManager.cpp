@@ -78,7 +78,8 @@ void SceneManager::showScene(Common::SceneId id, bool fade, void*) {
         Log::print("SceneManager: %s has no screen yet; request ignored", sceneName(id));
         return;
     }
-    if (id == Common::SCENE_MAIN_MENU && mainMenuHook_) mainMenuHook_(currentScene_ == Common::SCENE_SPLASH);
+    if (id == Common::SCENE_MAIN_MENU && mainMenuHook_)
+        mainMenuHook_(sceneRunning_ && (currentScene_ == Common::SCENE_SPLASH || currentScene_ == Common::SCENE_LANDSCAPE_SPLASH));
     RefPtr<Scene> scene = SceneFactory::getInstance()->build(id);
     if (!scene) {
         Log::print("SceneManager: %s could not be built; request ignored", sceneName(id));

@@ -58,7 +58,8 @@ public:
     bool isSceneRunning() const { return sceneRunning_; }
 
     // Runs before the main menu is built, on every entry; firstAfterSplash is true when the previous
-    // screen was SCENE_SPLASH (the program starts the music there). Installed by the program, which
+    // screen was a splash (SCENE_SPLASH, or SCENE_LANDSCAPE_SPLASH when the player skipped): the
+    // program starts the music there. Installed by the program, which
     // sees the audio and achievement managers that this layer may not include.
     void setMainMenuHook(std::function<void(bool firstAfterSplash)> hook) { mainMenuHook_ = std::move(hook); }
 

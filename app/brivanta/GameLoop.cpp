@@ -68,6 +68,7 @@ void GameLoop::tickOnce(bool draw) {
         app_.present();
         ++drawn_;
         dirty_ = false;
+        if (afterEachFrame_) afterEachFrame_();
     }
 }
 
@@ -136,6 +137,9 @@ void GameLoop::handleEvent(const SDL_Event& e) {
 }
 
 void GameLoop::firstFrameShown() {
+    // Pads already attached are announced by SDL once its controller part starts, so starting it
+    // after the first frame loses none.
+    gamepad_.init();
     if (!afterFirstFrame_) return;
     auto fn = std::move(afterFirstFrame_);
     afterFirstFrame_ = nullptr;
@@ -153,9 +157,10 @@ void GameLoop::waitAndHandle(int ms) {
     handlePending();
 }
 
-bool GameLoop::firstFrameJustShown(uint64_t drawnBefore) {
+bool GameLoop::firstFrameJustShown(uint64_t drawnBefore, bool exitAfterFirstFrame) {
     if (drawnBefore != 0 || drawn_ == 0) return false;
-    firstFrameShown();
+    // A run that stops at the first frame skips the work that follows it (sound, pads, services).
+    if (!exitAfterFirstFrame) firstFrameShown();
     return true;
 }
 
@@ -169,7 +174,6 @@ bool GameLoop::turn(bool exitAfterFirstFrame) {
     if (d->hasEnded()) return false;
     if (!started_) {
         started_ = true;
-        gamepad_.init();
         step_.restart(clock_.now());
     }
     if (!d->isAnimating()) {
@@ -190,11 +194,11 @@ bool GameLoop::turn(bool exitAfterFirstFrame) {
     }
     const uint64_t before = drawn_;
     if (wasIdle_) {
-        // Leaving idle: the first tick comes at once, then every 1/60 s.
+        // Starting, or leaving idle: this tick comes at once, then one every 1/60 s.
         wasIdle_ = false;
         step_.restart(clock_.now());
         tickOnce(true);
-        return !(firstFrameJustShown(before) && exitAfterFirstFrame) && !d->hasEnded();
+        return !(firstFrameJustShown(before, exitAfterFirstFrame) && exitAfterFirstFrame) && !d->hasEnded();
     }
     int due = step_.advance(clock_.now(), MAX_CATCH_UP);
     if (due == 0) {
@@ -208,5 +212,5 @@ bool GameLoop::turn(bool exitAfterFirstFrame) {
     handlePending();
     gamepad_.update(seconds());
     for (int i = 0; i < due && !d->hasEnded(); ++i) tickOnce(i == due - 1);
-    return !(firstFrameJustShown(before) && exitAfterFirstFrame) && !d->hasEnded();
+    return !(firstFrameJustShown(before, exitAfterFirstFrame) && exitAfterFirstFrame) && !d->hasEnded();
 }

@@ -39,8 +39,11 @@ public:
     // One pass of the loop: the events that came, then a frame if one is due, or a wait for the
     // next. False once the director has ended (or the first frame is shown, with exitAfterFirstFrame).
     bool turn(bool exitAfterFirstFrame = false);
-    // Runs once, right after the first frame is on the screen (the program opens the sound device there).
+    // Runs once, right after the first frame is on the screen (the program opens the sound device there);
+    // the gamepads start there too.
     void setAfterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
+    // Runs after every frame put on the screen, the first included (before setAfterFirstFrame's).
+    void setAfterEachFrame(std::function<void()> fn) { afterEachFrame_ = std::move(fn); }
     void handleEvent(const SDL_Event& e);
 
     // Figures for the report and tests.
@@ -60,15 +63,16 @@ private:
     // Waits up to ms for an event, then handles it and every other pending one.
     void waitAndHandle(int ms);
     void handlePending();
-    // True when the first frame was just drawn (and its hook has run).
-    bool firstFrameJustShown(uint64_t drawnBefore);
+    // True when the first frame was just drawn (and its hook has run, unless the run stops there).
+    bool firstFrameJustShown(uint64_t drawnBefore, bool exitAfterFirstFrame);
 
     SdlApp& app_;
     LoopClock clock_;
     FixedStep step_;
     bool started_ = false;
-    bool wasIdle_ = false;
+    bool wasIdle_ = true; // the first frame comes at once, as does the first after idling
     std::function<void()> afterFirstFrame_;
+    std::function<void()> afterEachFrame_;
     bool dirty_ = true; // something changed since the last frame was drawn
     uint64_t drawn_ = 0;
     uint64_t ticks_ = 0;

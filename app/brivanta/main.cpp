@@ -14,9 +14,11 @@
 #include "achievements/WinClapManager.h"
 #include "analytics/Analytics.h"
 #include "app/brivanta/GameLoop.h"
+#include "app/brivanta/WindowId.h"
 #include "app/support/CommandLine.h"
 #include "app/support/GameRuntime.h"
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -66,6 +68,18 @@ void installCloud(const std::string& server) {
         return std::make_unique<RoomKit::NetRoomClient>(cloud->client(),
                                                         [cloud](std::function<void(int)> done) { cloud->ensureSession(done); });
     });
+}
+
+double msSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// --exit-on-main-menu: after each frame, whether the main menu is on the screen and takes input (no
+// fade or scene switch under way).
+bool mainMenuTakesInput() {
+    Director* d = Director::getInstance();
+    return SceneManager::getInstance()->getCurrentScene() == Common::SCENE_MAIN_MENU && !d->hasPendingSceneSwitch() &&
+           d->getRunningScene() && !dynamic_cast<TransitionScene*>(d->getRunningScene());
 }
 
 // The first screen: the splashes, which lead to the main menu.
@@ -125,11 +139,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        // While the window opens, the first screen's pictures are drawn at the scale the window is
-        // expected to have (a HiDPI screen draws them again at its own). The questions load when the
+        // While the window opens, the splashes' pictures are drawn at the scale the window is
+        // expected to have (a HiDPI screen draws them again at its own), then the main menu's, which
+        // a player skipping the splashes sees a frame after the first. The questions load when the
         // pack screen starts a game.
         GameRuntime runtime;
-        runtime.startWarmUp("splash", std::min(expectedW / 960.0f, expectedH / 640.0f));
+        runtime.startWarmUp({"splash", "main_menu"}, std::min(expectedW / 960.0f, expectedH / 640.0f));
         SdlApp app;
         if (!app.init(window)) {
             std::fprintf(stderr, "%s: the window could not be opened (see the log above)\n", PROGRAM);
@@ -144,7 +159,6 @@ int main(int argc, char** argv) {
         DesktopHost::Options host;
         host.analytics = !opt.noAnalytics;
         DesktopHost::registerAll(host);
-        installCloud(opt.server);
         DesktopHost::checkDataFolder();
         Analytics::installFirstRunSender();
         Host::HostBridge::getInstance()->setWakeHook([] {
@@ -167,13 +181,27 @@ int main(int argc, char** argv) {
         } else {
             GameLoop loop(app);
             // The sound device opens once the first frame is on the screen; until then the game is
-            // silent (nothing plays that early but the music's start, which carries over).
-            loop.setAfterFirstFrame([&runtime] { runtime.openAudioDevice(); });
+            // silent (nothing plays that early but the music's start, which carries over). The
+            // accounts and online rooms (a TLS context and a network thread) wait until then too:
+            // no splash uses them.
+            loop.setAfterFirstFrame([&runtime, &opt] {
+                runtime.openAudioDevice();
+                installCloud(opt.server);
+            });
+            if (opt.exitOnMainMenu)
+                loop.setAfterEachFrame([&loop, &app, started] {
+                    if (loop.framesDrawn() == 1) {
+                        std::printf("first frame after %.1f ms, window %lu\n", msSince(started), windowId(app.window()));
+                        std::fflush(stdout);
+                    }
+                    if (mainMenuTakesInput()) {
+                        std::printf("main menu after %.1f ms\n", msSince(started));
+                        std::fflush(stdout);
+                        Director::getInstance()->end();
+                    }
+                });
             loop.run(opt.exitAfterFirstFrame);
-            if (opt.exitAfterFirstFrame) {
-                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-                std::printf("first frame after %.1f ms\n", ms);
-            }
+            if (opt.exitAfterFirstFrame) std::printf("first frame after %.1f ms\n", msSince(started));
         }
         Settings::getInstance()->flush();
         if (auto cloud = DesktopHost::cloudService()) cloud->unregisterAll();

@@ -93,6 +93,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, GameOpt
             noValueAllowed = flag(out.software);
         } else if (name == "--exit-after-first-frame") {
             noValueAllowed = flag(out.exitAfterFirstFrame);
+        } else if (name == "--exit-on-main-menu") {
+            noValueAllowed = flag(out.exitOnMainMenu);
         } else if (name == "--no-analytics") {
             noValueAllowed = flag(out.noAnalytics);
         } else if (name == "--verbose") {
@@ -141,6 +143,8 @@ std::string usageText(const std::string& program) {
            "                       (it is kept in $XDG_STATE_HOME/brivanta/brivanta.log)\n"
            "  --exit-after-first-frame\n"
            "                       leave once the first frame is shown and print how long it took\n"
+           "  --exit-on-main-menu  print when the first frame is shown and when the main menu\n"
+           "                       takes input, then leave (for timing a skip of the splashes)\n"
            "  --help               show this help and exit\n"
            "  --version            show the version and exit\n"
            "\n"

@@ -17,6 +17,9 @@ struct GameOptions {
     bool software = false; // --software: SDL's software renderer
     // Developer's options: leave after the first frame is on screen, print the time it took.
     bool exitAfterFirstFrame = false;
+    // Developer's option for the launch benchmark: once the first frame is shown, print its time and
+    // the window's id; once the main menu takes input, print that time and leave.
+    bool exitOnMainMenu = false;
     bool noAnalytics = false; // --no-analytics: no analytics file this session
     bool verbose = false;     // --verbose: the log on stderr as well as in its file
     std::string server;       // --server wss://HOST:PORT: the accounts and online server this session

@@ -2,6 +2,7 @@
 
 #include "engine/audio/DeferredAudioEngine.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "audio/AudioManager.h"
@@ -26,6 +27,10 @@ namespace {
 // game screen's whole list is about 80 MiB at 1280x720 (the twelve full-screen question cards alone
 // 36), most of it shown one picture at a time; those render when first shown instead.
 constexpr size_t PREFETCH_BUDGET = 24u << 20;
+// Workers the launch's warm-up rasterises on: the splashes' few pictures need no more, and every
+// further worker (each sets up its own fonts) takes a core from the window's opening. The pool is
+// back at its full size for the next prefetch (a screen's sheets), which starts the workers anew.
+constexpr unsigned LAUNCH_POOL_THREADS = 3;
 } // namespace
 
 bool GameRuntime::loadArt() {
@@ -38,10 +43,11 @@ bool GameRuntime::loadArt() {
     return artOk_;
 }
 
-void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more) {
+void GameRuntime::startWarmUp(const std::vector<std::string>& screenNames, float expectedSpriteScale,
+                              std::function<void()> more) {
     finishWarmUp();
     warmPrepared_ = false;
-    warmUp_ = std::thread([this, screen, expectedSpriteScale, more = std::move(more)] {
+    warmUp_ = std::thread([this, screenNames, expectedSpriteScale, more = std::move(more)] {
         bool ok = loadArt();
         if (more) more();
         {
@@ -50,9 +56,12 @@ void GameRuntime::startWarmUp(const std::string& screen, float expectedSpriteSca
         }
         warmReady_.notify_all();
         if (ok && expectedSpriteScale > 0) {
-            auto screens = art_.screens();
-            auto it = screens.find(screen);
-            if (it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
+            const unsigned before = art_.poolSize();
+            art_.setPoolSize(std::min(LAUNCH_POOL_THREADS, before));
+            const auto screens = art_.screens();
+            for (const std::string& screen : screenNames)
+                if (auto it = screens.find(screen); it != screens.end()) art_.prefetchPictures(it->second, expectedSpriteScale);
+            art_.setPoolSize(before == ArtCatalogue::defaultPoolSize() ? 0 : before);
         }
     });
 }

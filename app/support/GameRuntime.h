@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/art/ArtCatalogue.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,11 +21,12 @@ public:
     GameRuntime& operator=(const GameRuntime&) = delete;
 
     // Starts, on a worker thread, what the first screen needs and the window does not: the picture
-    // catalogue, then `more` (the question bank, say), then the first screen's pictures rasterised
-    // at the expected sprite scale on the catalogue's pool, which goes on while the screen is built
-    // (the catalogue may be used from any thread). The main thread must not touch what `more`
-    // touches until waitForWarmUp().
-    void startWarmUp(const std::string& screen, float expectedSpriteScale, std::function<void()> more = {});
+    // catalogue, then `more` (the question bank, say), then the pictures of the screens rasterised
+    // at the expected sprite scale on the catalogue's pool, one screen after the other in the order
+    // given (the first screen's first), which goes on while the screens are built (the catalogue
+    // may be used from any thread). The main thread must not touch what `more` touches until
+    // waitForWarmUp().
+    void startWarmUp(const std::vector<std::string>& screens, float expectedSpriteScale, std::function<void()> more = {});
     // Waits until the catalogue is loaded and `more` has run (nothing when no warm-up was started).
     void waitForWarmUp();
     // Waits for the whole warm-up, the pictures too.

@@ -49,13 +49,15 @@ bool spawn(const std::vector<std::string>& argv, pid_t& pid, int& out) {
     return true;
 }
 
-// Milliseconds from the start of the process until it writes a line with "first frame"; -1 on failure.
-double timeToFirstFrame(const std::vector<std::string>& argv) {
+double timeToFirstFrame(const std::vector<std::string>& argv) { return timeToLine(argv, "first frame"); }
+
+double timeToLine(const std::vector<std::string>& argv, const std::string& marker,
+                  const std::function<void(const std::string& line)>& onLine) {
     pid_t pid;
     int out;
     auto start = Clock::now();
     if (!spawn(argv, pid, out)) return -1;
-    std::string seen;
+    std::string pending;
     double ms = -1;
     char buf[256];
     while (ms < 0) {
@@ -63,9 +65,13 @@ double timeToFirstFrame(const std::vector<std::string>& argv) {
         if (poll(&p, 1, 20000) <= 0) break;
         ssize_t n = read(out, buf, sizeof buf);
         if (n <= 0) break;
-        seen.append(buf, static_cast<size_t>(n));
-        if (seen.find("first frame") != std::string::npos)
+        pending.append(buf, static_cast<size_t>(n));
+        if (pending.find(marker) != std::string::npos) {
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            if (onLine) onLine(pending.substr(0, end));
     }
     close(out);
     kill(pid, SIGTERM);

@@ -3,6 +3,7 @@
 // starting them, the time to their first frame, their CPU use, and the baseline SDL window.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ bool spawn(const std::vector<std::string>& argv, pid_t& pid, int& out);
 void stop(pid_t pid, int out);
 // Milliseconds from the start of the process until it writes a line with "first frame"; -1 on failure.
 double timeToFirstFrame(const std::vector<std::string>& argv);
+// Milliseconds from the start of the process until it writes a line containing `marker`; every
+// whole line before it is handed to onLine as it arrives (which may act on the program, e.g. press
+// a key). -1 on failure or after 20 s without output. The process is ended afterwards.
+double timeToLine(const std::vector<std::string>& argv, const std::string& marker,
+                  const std::function<void(const std::string& line)>& onLine = {});
 // utime + stime of a running process, in seconds (the counters getrusage reports); -1 when it is gone.
 double cpuSeconds(pid_t pid);
 // The same to the nanosecond, summed over the process's threads (/proc/PID/task/*/schedstat).

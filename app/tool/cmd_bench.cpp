@@ -151,7 +151,7 @@ int runBench(const ToolArgs& args) {
     if (args.empty() || args[0] != "frame") {
         std::fprintf(stderr, "usage: brivanta-tool bench frame [--sprites N] [--labels N] [--size WxH] [--frames N] [--png FILE (and FILE.plain.bmp)]\n"
                              "       brivanta-tool bench game [--frames N] [--trace] [--assets DIR]\n"
-                             "       brivanta-tool bench start [--runs N] [--game PATH]       (needs a display)\n"
+                             "       brivanta-tool bench start [--runs N] [--game PATH] [--to-menu]  (needs a display)\n"
                              "       brivanta-tool bench idle [--seconds S] [--game PATH]     (needs a display)\n"
                              "       brivanta-tool bench server [--clients N] [--moves N] [--pace MS]\n");
         return 2;

@@ -84,6 +84,12 @@ unsigned engineModifiersFor(Uint16 m) {
 SdlApp::~SdlApp() { shutdown(); }
 
 bool SdlApp::init(const WindowOptions& options) {
+    // Drawn in software, the window's pixels go to the screen without a GL context: otherwise SDL
+    // presents them through one, which maps Mesa (and LLVM) for nothing, about 100 MB resident.
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+    if (options.software || (driver && SDL_strcasecmp(driver, "software") == 0))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Log::print("SDL could not start: %s", SDL_GetError());
         return false;

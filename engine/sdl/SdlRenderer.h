@@ -72,9 +72,12 @@ private:
     std::vector<Variant> variants_;
     size_t variantBytes_ = 0;
     uint64_t frame_ = 0;
-    // A fading full-screen picture makes a variant per frame; the oldest go first.
+    // A fading full-screen picture makes a variant per frame; the oldest go first. Kept variants only
+    // pay off for tints that stay (a fade's are used once), so the budget holds a few full-screen
+    // pictures (4.4 MB each at 1280x720), not a fade's worth: 48 MiB of them made a third of a
+    // six-player game's peak in software.
     static constexpr size_t MAX_VARIANTS = 96;
-    static constexpr size_t MAX_VARIANT_BYTES = 48u << 20;
+    static constexpr size_t MAX_VARIANT_BYTES = 16u << 20;
     std::vector<PixelRect> clips_;
     std::vector<SDL_Vertex> scratch_;
     SDL_Surface* target_ = nullptr;

@@ -77,7 +77,7 @@ bool Landscape_Splash_Screen_Scene::init() {
     logo_->runAction(Sequence::create({DelayTime::create(0.5f), call(&Landscape_Splash_Screen_Scene::play_effect),
                                        ScaleTo::create(0.75f, 1.1f * f), ScaleTo::create(0.25f, f), DelayTime::create(1.5f),
                                        call(&Landscape_Splash_Screen_Scene::show_main_menu)}));
-    addChild(RefPtr<Layer>(new SkipLayer([this] { show_main_menu(); })), 10);
+    addChild(RefPtr<Layer>(new SkipLayer([this] { skipToMainMenu(); })), 10);
     return true;
 }
 
@@ -100,6 +100,12 @@ void Landscape_Splash_Screen_Scene::show_main_menu() {
     SceneManager::getInstance()->showScene(Common::SCENE_SPLASH, true);
 }
 
+void Landscape_Splash_Screen_Scene::skipToMainMenu() {
+    if (left_) return;
+    left_ = true;
+    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, false);
+}
+
 RefPtr<Scene> SplashScene::scene() {
     RefPtr<Scene> s = Scene::create();
     s->addChild(SplashLayer::create(), 0);
@@ -114,7 +120,7 @@ SplashScene::SplashLayer::SplashLayer() {
 }
 
 bool SplashScene::SplashLayer::onKeyPressed(const KeyEvent& e) {
-    if (!e.repeat) showNextCb();
+    if (!e.repeat) skipCb();
     return true;
 }
 
@@ -123,9 +129,13 @@ void SplashScene::SplashLayer::showInterstitial() {
     Analytics::getInstance()->showInterstitial(this, &SplashLayer::showNextCb, INTERSTITIAL_WAIT_SECONDS);
 }
 
-void SplashScene::SplashLayer::showNextCb() {
+void SplashScene::SplashLayer::showNextCb() { leave(true); }
+
+void SplashScene::SplashLayer::skipCb() { leave(false); }
+
+void SplashScene::SplashLayer::leave(bool fade) {
     if (left_) return;
     left_ = true;
     unschedule("interstitial");
-    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, true);
+    SceneManager::getInstance()->showScene(Common::SCENE_MAIN_MENU, fade);
 }

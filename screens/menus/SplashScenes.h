@@ -1,8 +1,9 @@
 #pragma once
 // The two screens shown at every launch. The first: the maker's figure blinks twice while the logo
 // grows in, then the second splash follows after 3 s. The second: the game's picture for 2 s, then the
-// interstitial wait (on the desktop nothing is ever ready, so the main menu follows at once). A click
-// or any key skips either splash to the next screen.
+// interstitial wait (on the desktop nothing is ever ready, so the main menu follows at once). Each
+// fades into the next when it runs its course; a click or any key on either splash is the player
+// asking to go on, and cuts straight to the main menu.
 #include "engine/core/Engine.h"
 
 class Landscape_Splash_Screen_Scene : public Scene {
@@ -13,8 +14,10 @@ public:
     void close_eyes();
     void open_eyes();
     void play_effect();
-    // Leaves for the second splash once; later calls (a skip after the timeline ended) do nothing.
+    // Leaves for the second splash once (fading); later calls (a skip after the timeline ended) do nothing.
     void show_main_menu();
+    // The player's skip: cuts to the main menu once, unless the splash has already left.
+    void skipToMainMenu();
 
     Sprite* getLogo() const { return logo_.get(); }
     Sprite* getOpenEyes() const { return openEyes_.get(); }
@@ -42,14 +45,17 @@ public:
         // Asks the analytics bridge for the interstitial; showNextCb runs when it is over (on the
         // desktop, which has none, at the next frame).
         void showInterstitial();
-        // Goes to the main menu once.
+        // Goes to the main menu once, fading.
         void showNextCb();
+        // The player's skip: cuts to the main menu once.
+        void skipCb();
         bool onTouchBegan(Touch*) override { return true; }
-        void onTouchEnded(Touch*) override { showNextCb(); }
-        void onKeyBack() override { showNextCb(); }
+        void onTouchEnded(Touch*) override { skipCb(); }
+        void onKeyBack() override { skipCb(); }
         bool onKeyPressed(const KeyEvent& e) override;
 
     private:
+        void leave(bool fade);
         bool left_ = false;
     };
 

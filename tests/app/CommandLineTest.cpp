@@ -40,6 +40,11 @@ TEST(CommandLineTest, OptionsInTheGnuManner) {
              EXPECT_TRUE(o.verbose);
          }},
         {{}, true, "", [](const GameOptions& o) { EXPECT_FALSE(o.noAnalytics || o.verbose); }},
+        {{"--exit-on-main-menu"}, true, "", [](const GameOptions& o) {
+             EXPECT_TRUE(o.exitOnMainMenu);
+             EXPECT_FALSE(o.exitAfterFirstFrame);
+         }},
+        {{"--exit-on-main-menu=yes"}, false, "doesn't allow an argument", nullptr},
         {{"--no-analytics=1"}, false, "doesn't allow an argument", nullptr},
         {{"--size"}, false, "option '--size' requires an argument", nullptr},
         {{"--data-dir="}, false, "requires a folder", nullptr},

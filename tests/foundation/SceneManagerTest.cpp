@@ -115,6 +115,35 @@ TEST_F(SceneManagerTest, MainMenuHookRunsBeforeEveryEntryAndKnowsTheFirstOneAfte
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
+// The first entry after either splash counts (a skip cuts from the first splash straight to the
+// menu); a main menu shown first of all, or reached from another screen, does not.
+TEST_F(SceneManagerTest, MainMenuHookSeesTheFirstEntryFromEitherSplash) {
+    struct Case {
+        std::vector<Common::SceneId> before;
+        bool first;
+    };
+    const Case cases[] = {
+        {{Common::SCENE_LANDSCAPE_SPLASH}, true},
+        {{Common::SCENE_LANDSCAPE_SPLASH, Common::SCENE_SPLASH}, true},
+        {{}, false},
+        {{Common::SCENE_LANDSCAPE_SPLASH, Common::SCENE_OPTIONS}, false},
+    };
+    for (const Case& c : cases) {
+        SceneManager::resetForTests();
+        Director::getInstance()->reset();
+        Director::getInstance()->setFrameSize(960, 640);
+        for (Common::SceneId id : {Common::SCENE_LANDSCAPE_SPLASH, Common::SCENE_SPLASH, Common::SCENE_MAIN_MENU,
+                                   Common::SCENE_OPTIONS})
+            provide(id);
+        SceneManager* sm = SceneManager::getInstance();
+        std::vector<bool> calls;
+        sm->setMainMenuHook([&](bool first) { calls.push_back(first); });
+        for (Common::SceneId id : c.before) sm->showScene(id, false);
+        sm->showScene(Common::SCENE_MAIN_MENU, false);
+        EXPECT_EQ(calls, std::vector<bool>{c.first}) << "after " << c.before.size() << " screens";
+    }
+}
+
 TEST_F(SceneManagerTest, SetUpComputesTheLayoutForTheWindowAndSixtyFramesASecond) {
     Director::getInstance()->setFrameSize(1920, 1280);
     SceneManager::getInstance();

@@ -73,6 +73,33 @@ const Row ROWS[] = {
      },
      is<MainMenuScene>(Common::SCENE_MAIN_MENU), Fade::Yes,
      [](MenuTest&) { EXPECT_TRUE(AudioManager::getInstance()->musicOn()); }},
+    // A skip is the player asking to go on: a cut to the main menu, past the second splash too.
+    {"a key on the first splash cuts to the main menu and the music starts", Common::SCENE_LANDSCAPE_SPLASH, none,
+     [](MenuTest& m) {
+         auto& t = static_cast<FlowTable&>(m);
+         t.s->runFrames(5);
+         t.s->press(Key::SPACE);
+     },
+     is<MainMenuScene>(Common::SCENE_MAIN_MENU), Fade::No,
+     [](MenuTest&) { EXPECT_TRUE(AudioManager::getInstance()->musicOn()); }},
+    {"a click on the first splash while the logo grows cuts to the main menu", Common::SCENE_LANDSCAPE_SPLASH, none,
+     [](MenuTest& m) {
+         auto& t = static_cast<FlowTable&>(m);
+         t.s->runFor(1.0f);
+         t.s->tapAt({480, 320});
+     },
+     is<MainMenuScene>(Common::SCENE_MAIN_MENU), Fade::No,
+     [](MenuTest&) { EXPECT_TRUE(AudioManager::getInstance()->musicOn()); }},
+    {"Esc on the second splash cuts to the main menu and the music starts", Common::SCENE_SPLASH, none,
+     [](MenuTest& m) { static_cast<FlowTable&>(m).s->press(Key::ESCAPE); }, is<MainMenuScene>(Common::SCENE_MAIN_MENU),
+     Fade::No, [](MenuTest&) { EXPECT_TRUE(AudioManager::getInstance()->musicOn()); }},
+    {"a click on the second splash after its 2 s cuts to the main menu", Common::SCENE_SPLASH, none,
+     [](MenuTest& m) {
+         auto& t = static_cast<FlowTable&>(m);
+         t.s->runFor(1.9f);
+         t.s->tapAt({480, 320});
+     },
+     is<MainMenuScene>(Common::SCENE_MAIN_MENU), Fade::No, none},
     {"main menu Jugar", Common::SCENE_MAIN_MENU, none,
      [](MenuTest& m) { static_cast<FlowTable&>(m).s->tap(static_cast<FlowTable&>(m).mainItem(0)); },
      is<ModeMenuScene>(Common::SCENE_MODE_MENU), Fade::No,

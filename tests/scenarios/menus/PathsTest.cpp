@@ -11,12 +11,9 @@ protected:
         open(Common::SCENE_LANDSCAPE_SPLASH);
         s->runFrames(10);
         skip();
-        settle();
-        ASSERT_EQ(current(), Common::SCENE_SPLASH);
-        s->runFrames(10);
-        skip();
-        settle();
-        ASSERT_TRUE(mainMenu()) << "a click or a key skips both splashes";
+        s->runFrames(1);
+        ASSERT_TRUE(mainMenu()) << "a click or a key skips both splashes at once";
+        ASSERT_FALSE(fading());
     }
     void skip() {
         if (keys()) s->press(Key::SPACE);
