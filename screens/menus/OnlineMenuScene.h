@@ -39,8 +39,6 @@ public:
     static RefPtr<OnlineMenuScene> create();
     bool init();
     MenuLayer* getLayer() const { return layer_.get(); }
-    // Whether a game can be played online on screen in this build.
-    static bool onScreenGameReady();
 
 private:
     RefPtr<MenuLayer> layer_;
