@@ -229,6 +229,11 @@ void OnlineTurns::rejectedMove(std::string text, std::string reason) {
     desync(reason);
 }
 
+void OnlineTurns::passedTurn(std::string user, std::string reason) {
+    if (ended_ || over_ || reason == "left") return; // a player who left is told by leftPlayer
+    end(user == localUser_ ? std::string(OWN_TIMEOUT_TEXT) : withName(TIMEOUT_TEXT, user));
+}
+
 void OnlineTurns::desync(const std::string& why) {
     Log::print("Online: the game cannot go on (%s)", why.c_str());
     end(DESYNC_TEXT);

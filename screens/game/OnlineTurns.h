@@ -36,6 +36,8 @@ public:
     static constexpr const char* DESYNC_TEXT =
         "La partida en línea no puede continuar: los dos juegos ya no coinciden.";
     static constexpr const char* LOST_TEXT = "Se perdió la conexión con el servidor.";
+    static constexpr const char* TIMEOUT_TEXT = "%s no jugó a tiempo.";
+    static constexpr const char* OWN_TIMEOUT_TEXT = "Se acabó el tiempo de tu turno.";
     static constexpr const char* BACK_HINT = "Pulsa Intro para volver al menú.";
 
     // localUser: this device's player in the room (the session's user). Registers as the session's
@@ -84,6 +86,7 @@ public:
     void loadedRoomState(const Common::ByteBuffer* buffer, NetState::RequestStatus status) override;
     void savedRoomState(NetState::RequestStatus status) override;
     void rejectedMove(std::string text, std::string reason) override;
+    void passedTurn(std::string user, std::string reason) override;
 
     void handle(Common::Event event, std::map<std::string, const void*>& payload) override;
 
