@@ -313,7 +313,8 @@ void LoginScene::LoginLayer::check(float) {
         unschedule("check");
         const std::string mail = shownText(panel_ == PANEL_NEW_USER ? NEW_MAIL : LOGIN_MAIL);
         App42User::getInstance()->setUserName(mail.substr(0, mail.find('@')));
-        Common::TGAccount::getInstance()->tryUpdate();
+        // The cloud's copy first, then this device's coins and packs merged into it.
+        Common::TGAccount::getInstance()->syncAfterLogin();
         leaving_ = true;
         SceneManager::getInstance()->showScene(Common::SCENE_MODE_MENU, true);
         return;
