@@ -4,10 +4,13 @@
 
 #include "account/App42Storage.h"
 #include "account/App42User.h"
+#include "account/FacebookLogin.h"
+#include "account/TGAccount.h"
 #include "engine/core/KeyEvent.h"
 #include "foundation/Layout.h"
 #include "scenarios/harness/Scenario.h"
 #include "host/HostBridge.h"
+#include "host/Natives.h"
 #include "online/NetState.h"
 #include "screens/menus/LoginScene.h"
 #include "screens/menus/OnlineMenuScene.h"
@@ -94,4 +97,82 @@ TEST_F(Screens, TheOnlineMenuWithoutAServerSaysSoAndGoesBack) {
     EXPECT_EQ(scene->getLayer()->statusText(), "No se pudo conectar con el servidor.");
     s.tapAtPixels(Common::RESUMEGAME_BUTTON_COORD); // "cancelar"
     EXPECT_TRUE(s.runUntil([&] { return s.runningScene() != scene.get(); }, 3.0f));
+}
+
+// The desktop has no social provider; here one is injected, with the host's answers, to follow the
+// path after a success by keys alone: the account is made (or, existing, logged in to), named after
+// the social profile, the cloud copy of the player account is fetched, and the mode menu follows.
+TEST_F(Screens, ASocialSuccessMakesOrEntersTheAccountAndGoesOnToTheModeMenu) {
+    for (bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "the account exists" : "a new account");
+        Host::HostBridge::resetForTests();
+        App42User::resetForTests();
+        App42Storage::resetForTests();
+        Common::TGAccount::resetForTests();
+        Scenario s;
+        MenuScreens::registerAll();
+        std::vector<std::string> calls;
+        Host::HostBridge* b = Host::HostBridge::getInstance();
+        auto record = [&](const char* cls, const char* name, const char* sig, Host::Value answer = {}) {
+            b->registerMethod(cls, name, sig, [&calls, name, answer](const Host::Args& args) {
+                std::string line = name;
+                for (const auto& a : args)
+                    if (auto t = std::get_if<std::string>(&a)) line += " " + *t;
+                calls.push_back(line);
+                return answer;
+            });
+        };
+        const char* S0 = "()Ljava/lang/String;";
+        record(Host::FACEBOOK_CLASS, "doLogin", "()V");
+        record(Host::FACEBOOK_CLASS, "isFBSessionOpen", "()Z", false);
+        record(Host::FACEBOOK_CLASS, "getName", S0, std::string("Ana Pérez"));
+        record(Host::FACEBOOK_CLASS, "getEmail", S0, std::string("ana@example.test"));
+        record(Host::FACEBOOK_CLASS, "getUserId", S0, std::string("12345"));
+        record(Host::USER_CLASS, "createUser", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+        record(Host::USER_CLASS, "loginUser", "(Ljava/lang/String;Ljava/lang/String;)V");
+        record(Host::STORAGE_CLASS, "requestDocument", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+        auto called = [&](const std::string& line) { return std::find(calls.begin(), calls.end(), line) != calls.end(); };
+
+        RefPtr<LoginScene> scene = LoginScene::create();
+        s.show(RefPtr<Scene>(scene));
+        LoginScene::LoginLayer* l = scene->getLayer();
+        ASSERT_TRUE(l->socialButton()->isEnabled());
+        s.press(Key::TAB); // the first button of the method panel: the social log-in
+        s.press(Key::ENTER);
+        ASSERT_TRUE(called("doLogin"));
+        EXPECT_TRUE(l->isWaiting());
+        Java_com_norvane_FacebookLoginJNI_doLoginSuccess("12345");
+        ASSERT_TRUE(until(s, [&] { return called("createUser fb_12345 ana@example.test "); }, 3.0f));
+        if (exists) {
+            Java_com_norvane_App42UserJNI_createUserFailure("fb_12345", "ana@example.test", "", 1);
+        } else {
+            Java_com_norvane_App42UserJNI_createUserSuccess("fb_12345", "ana@example.test");
+        }
+        ASSERT_TRUE(until(s, [&] { return called("loginUser fb_12345 "); }, 3.0f));
+        Java_com_norvane_App42UserJNI_loginUserSuccess("u-12345", "token-12345", "");
+        ASSERT_TRUE(until(s, [&] { return s.runningScene() != scene.get(); }, 4.0f));
+        EXPECT_FALSE(l->isShowingMessage());
+        EXPECT_TRUE(App42User::getInstance()->isLoggedIn());
+        EXPECT_EQ(App42User::getInstance()->getUserName(), "Ana Pérez");
+        // The account's cloud copy is asked for (queued behind the user-info document, one storage
+        // request at a time) before the device's coins are merged into it.
+        EXPECT_TRUE(called("requestDocument TamberGames TG_UserInfo u-12345"));
+        EXPECT_GE(App42Storage::getInstance()->queuedCount(), 1u);
+        EXPECT_TRUE(Common::TGAccount::getInstance()->isFetchingForSync());
+        Common::TGAccount::resetForTests();
+        App42User::getInstance()->forceLogout();
+    }
+}
+
+TEST_F(Screens, ASocialSuccessWithoutAProviderIsNotTrusted) {
+    Scenario s;
+    RefPtr<LoginScene> scene = LoginScene::create();
+    s.show(RefPtr<Scene>(scene));
+    LoginScene::LoginLayer* l = scene->getLayer();
+    FacebookLogin::getInstance()->setDelegate(l);
+    FacebookLogin::getInstance()->facebookLoginSuccess("12345"); // from nowhere: no attempt, no provider
+    s.runFor(2.0f);
+    EXPECT_FALSE(l->isShowingMessage());
+    EXPECT_FALSE(App42User::getInstance()->isLoggedIn());
+    EXPECT_EQ(Host::HostBridge::getInstance()->requestsInFlight(), 0u);
 }
