@@ -91,17 +91,17 @@ void OnlineTurns::startWaiting(const std::string& who, bool expectRoll) {
     Log::print("Waiting next answer event.");
     waitingText_ = withName(WAITING_TEXT, who);
     if (!waitingLabel_) {
-        waitingLabel_ = Label::create(waitingText_, GameArt::FONT_QUIZ, Common::GOHOME_FONT_SIZE, Size(),
+        waitingLabel_ = Label::create(waitingText_, GameArt::FONT_QUIZ, Common::GOHOME_FONT_SIZE * 0.7f, Size(),
                                       TextAlignment::Center);
         waitingLabel_->setColor({255, 255, 255});
         const float c = Director::getInstance()->getContentScaleFactor();
-        const float pad = 12 * Common::SPRITE_SCALE;
+        const float pad = 10 * Common::SPRITE_SCALE;
         const Size text = waitingLabel_->getContentSizeInPixels();
         waitingPlate_ = LayerColor::create(PLATE_COLOR, (text.width + 4 * pad) / c, (text.height + 2 * pad) / c);
         waitingPlate_->setIgnoreAnchorPointForPosition(false);
         waitingPlate_->setAnchorPoint({0.5f, 0.5f});
-        // Low on the board, clear of the die and the touch prompt at the centre.
-        const Point at{Common::CENTER_COORD_X, Common::CENTER_COORD_Y * 0.35f};
+        // In the board's middle, where the die rolls once the step is here.
+        const Point at{Common::CENTER_COORD_X, Common::CENTER_COORD_Y};
         waitingPlate_->setPositionInPixels(at);
         waitingLabel_->setPositionInPixels(at);
         addChild(waitingPlate_, 0);
@@ -263,9 +263,8 @@ void OnlineTurns::end(const std::string& text) {
     endPanel_->addChild(label, 1);
     RefPtr<Label> hint = Label::create(BACK_HINT, GameArt::FONT_QUIZ, Common::GOHOME_FONT_SIZE * 0.8f, Size(),
                                        TextAlignment::Center);
-    hint->setPositionInPixels({Common::GOHOME_LABEL_COORD.x,
-                               Common::GOHOME_LABEL_COORD.y - Common::GOHOME_LABEL_SIZE.height *
-                                                                  Director::getInstance()->getContentScaleFactor() * 0.6f});
+    // Where the leave confirmation has its buttons.
+    hint->setPositionInPixels({Common::CENTER_COORD_X, Common::BOARD_GOHOME_BUTTON2_COORD.y});
     endPanel_->addChild(hint, 1);
     endPanel_->setTapHandler([this](Touch*) { leaveNow(); });
     endPanel_->setBackHandler([this] {
