@@ -8,10 +8,13 @@
 #include "account/TGAccount.h"
 #include "engine/core/KeyEvent.h"
 #include "foundation/Layout.h"
+#include "foundation/SceneManager.h"
 #include "scenarios/harness/Scenario.h"
 #include "host/HostBridge.h"
 #include "host/Natives.h"
+#include "online/FakeRoomClient.h"
 #include "online/NetState.h"
+#include "screens/game/GameScene.h"
 #include "screens/menus/LoginScene.h"
 #include "screens/menus/OnlineMenuScene.h"
 #include "screens/menus/flow/MenuScreens.h"
@@ -175,4 +178,74 @@ TEST_F(Screens, ASocialSuccessWithoutAProviderIsNotTrusted) {
     EXPECT_FALSE(l->isShowingMessage());
     EXPECT_FALSE(App42User::getInstance()->isLoggedIn());
     EXPECT_EQ(Host::HostBridge::getInstance()->requestsInFlight(), 0u);
+}
+
+// The quick match through a room kit that the test answers as the service would: no room is open, so
+// this player makes one, finds and joins it, and starts the game when the second player comes; the
+// game screen then opens online, and the first turn (this player's) is played by keys.
+TEST_F(Screens, AQuickMatchOpensTheGameScreenOnlineAndItsStepsGoToTheRoom) {
+    Scenario s;
+    MenuScreens::registerAll();
+    SceneManager::registerScreen(Common::SCENE_GAME, [] { return RefPtr<Scene>(GameScene::create()); });
+    std::vector<std::string> kit;
+    NetState::setClientFactory([&kit] { return std::make_unique<FakeRoomClient>(&kit); });
+    RefPtr<OnlineMenuScene> menu = OnlineMenuScene::create();
+    s.show(RefPtr<Scene>(menu));
+    NetState* net = NetState::getInstance();
+    const std::string me = net->getUser();
+    ASSERT_EQ(kit.back(), "connect " + me);
+    net->onConnectDone(RoomKit::SUCCESS);
+    ASSERT_EQ(kit.back(), "find started=0");
+    net->onGetMatchedRoomsDone({RoomKit::SUCCESS, {}});
+    ASSERT_EQ(kit.back().rfind("create ", 0), 0u);
+    const RoomKit::RoomData room{"r1", me, "TestRoomName-1", 2};
+    net->onCreateRoomDone(room, RoomKit::SUCCESS);
+    net->onGetMatchedRoomsDone({RoomKit::SUCCESS, {room}});
+    RoomKit::LiveRoomInfo info;
+    info.result = RoomKit::SUCCESS;
+    info.room = room;
+    info.users = {me};
+    info.properties = {{"stateId", "s1"}, {"started", "0"}};
+    net->onGetLiveRoomInfoDone(info);
+    ASSERT_EQ(kit.back(), "join started=0,stateId=s1");
+    net->onJoinRoomDone(room, RoomKit::SUCCESS);
+    net->onSubscribeRoomDone(room, RoomKit::SUCCESS);
+    net->onGetLiveRoomInfoDone(info);
+    s.runFrames(1);
+    EXPECT_EQ(menu->getLayer()->statusText(), "Esperando a otro jugador...");
+    net->onUserJoinedRoom(room, "Beto");
+    ASSERT_EQ(kit.back(), "lock started=1");
+    net->onLockPropertiesDone(RoomKit::SUCCESS);
+    ASSERT_EQ(kit.back(), "start");
+    net->onStartGameDone(RoomKit::SUCCESS);
+    net->onGameStarted(me, "r1", me);
+    ASSERT_TRUE(s.runUntil([&] { return dynamic_cast<GameScene*>(s.runningScene()) != nullptr; }, 3.0f));
+    auto* game = static_cast<GameScene*>(s.runningScene());
+    ASSERT_TRUE(game->getOnlineTurns());
+    EXPECT_EQ(game->getBoardLayer()->getGame().getPlayers().size(), 2u);
+    EXPECT_EQ(game->getBoardLayer()->getGame().getCurrentPlayer(), me);
+    EXPECT_FALSE(game->getOnlineTurns()->isWaiting());
+
+    // The first roll by key; the step goes out when the turn passes or the player moves on.
+    s.press(Key::SPACE);
+    ASSERT_TRUE(s.runUntil([&] { return game->getQuizLayer() != nullptr; }, 10.0f)); // a question or a category
+    const size_t before = kit.size();
+    const QuizManager::QuizQuestion* q = game->getBoardLayer()->getGame().getQuestion();
+    if (!q) { // a grey square: the third category
+        s.press('3');
+        ASSERT_TRUE(s.runUntil([&] { return game->getBoardLayer()->getGame().getQuestion() != nullptr; }, 3.0f));
+        q = game->getBoardLayer()->getGame().getQuestion();
+    }
+    s.runFor(1.0f);
+    const unsigned int wrong = (q->getRightAnswer() + 1) % q->getAnswerCount();
+    s.press('1' + static_cast<int>(wrong));
+    ASSERT_TRUE(s.runUntil([&] { return game->getOnlineTurns()->isWaiting(); }, 10.0f));
+    ASSERT_GT(kit.size(), before);
+    EXPECT_EQ(kit.back().rfind("move 0 " + std::to_string(game->getBoardLayer()->getGame().getDice().getValue()) + " " +
+                                   std::to_string(wrong) + " -1 -1 " + std::to_string(q->getQuestionId()),
+                               0),
+              0u)
+        << kit.back();
+    EXPECT_EQ(game->getOnlineTurns()->waitingText(), "Esperando la jugada de Beto...");
+    NetState::setClientFactory(nullptr);
 }
