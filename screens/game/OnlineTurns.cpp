@@ -6,6 +6,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
+#include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
 #include "rules/GamePayload.h"
 #include "screens/game/GameArt.h"
@@ -122,7 +123,8 @@ void OnlineTurns::stopWaiting() {
 }
 
 void OnlineTurns::poll(float) {
-    if (!waiting_ || ended_ || over_) return;
+    // While the pause menu is open the board stands still: the step waits for it.
+    if (!waiting_ || ended_ || over_ || gamePaused) return;
     if (queue_.empty()) {
         if (waitingLabel_ && !waitingLabel_->isVisible()) {
             waitingLabel_->setVisible(true);

@@ -153,7 +153,12 @@ TEST_F(OnlineGameScreen, TheRemoteTurnIsAwaitedVisiblyThenReplayedOnScreenWithou
 
     const QuizManager::QuizQuestion& q = question(Common::COLOR_BLUE, 1);
     const int answer = wrongAnswer(q);
+    key('p'); // paused, the step that arrives waits
     remoteMove(step(3, answer, q));
+    tick(30);
+    EXPECT_EQ(events->count(Common::EVENT_DICE_ROLLED), 0u);
+    EXPECT_EQ(online()->queued(), 1u);
+    key('p');
     tick(1);
     EXPECT_FALSE(online()->isWaiting());
     ASSERT_EQ(events->count(Common::EVENT_DICE_ROLLED), 1u);
