@@ -69,6 +69,10 @@ void OnlineTurns::handle(Common::Event event, std::map<std::string, const void*>
         // Whoever's turn it is, nothing is being replayed any more: the local player's steps are recorded.
         replaying_ = false;
         NetState::getInstance()->isReplayingTurn(false);
+        if (!leftUser_.empty()) {
+            end(withName(LEFT_TEXT, leftUser_));
+            break;
+        }
         if (isRemote(name)) startWaiting(name, true);
         else stopWaiting();
         break;
@@ -126,6 +130,10 @@ void OnlineTurns::poll(float) {
     // While the pause menu is open the board stands still: the step waits for it.
     if (!waiting_ || ended_ || over_ || gamePaused) return;
     if (queue_.empty()) {
+        if (!leftUser_.empty()) {
+            end(withName(LEFT_TEXT, leftUser_));
+            return;
+        }
         if (waitingLabel_ && !waitingLabel_->isVisible()) {
             waitingLabel_->setVisible(true);
             waitingPlate_->setVisible(true);
@@ -215,7 +223,10 @@ void OnlineTurns::joinedPlayer(std::string) { Log::print("Online event: joinedPl
 void OnlineTurns::leftPlayer(std::string user) {
     Log::print("Online event: leftPlayer %s.", user.c_str());
     if (ended_ || over_ || user == localUser_) return;
-    end(withName(LEFT_TEXT, user));
+    leftUser_ = user;
+    // Steps sent before leaving (the winning one, say) are still replayed; the game ends when the board
+    // waits for one more, or when the turn comes back here.
+    if (!replaying_ && queue_.empty()) end(withName(LEFT_TEXT, user));
 }
 
 void OnlineTurns::loadedRoomState(const Common::ByteBuffer*, NetState::RequestStatus status) {

@@ -110,6 +110,7 @@ private:
     bool ended_ = false;         // the game was ended with a message
     bool left_ = false;          // the screen is going back to the menu
     std::string waitingText_, endText_;
+    std::string leftUser_; // the other player left; the steps already here are replayed first
     RefPtr<LayerColor> waitingPlate_;
     RefPtr<Label> waitingLabel_;
     RefPtr<ModalLayer> endPanel_;

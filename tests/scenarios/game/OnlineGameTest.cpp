@@ -305,6 +305,23 @@ TEST_F(OnlineGameScreen, AGameThatCannotGoOnSaysWhyLeavesTheRoomAndReturnsToTheM
     }
 }
 
+TEST_F(OnlineGameScreen, StepsSentBeforeTheOtherPlayerLeftAreReplayedBeforeTheGameEnds) {
+    startRoom({"Beto", "Ana"}, "Ana");
+    tick(2);
+    const QuizManager::QuizQuestion& q = question(Common::COLOR_GREEN, 2);
+    remoteMove(step(4, wrongAnswer(q), q));
+    net()->onUserLeftRoom({ROOM, "Beto", "Sala", 2}, "Beto"); // gone at once after its last step
+    tick(1);
+    EXPECT_FALSE(online()->hasEnded());
+    ASSERT_TRUE(runUntilEvent(Common::EVENT_ANSWER_WRONG, "", 20)); // the step, replayed to its end
+    EXPECT_FALSE(online()->hasEnded());
+    // The turn comes back to this player, with nobody left to play against.
+    ASSERT_TRUE(runUntil([&] { return online()->hasEnded(); }, 10));
+    EXPECT_EQ(online()->endText(), "Beto abandonó la partida.");
+    EXPECT_EQ(board()->getGame().getPlayers()[0]->getPin().getPosition(),
+              (Board::getStartPosition() + 4) % Board::SQUARE_COUNT);
+}
+
 TEST_F(OnlineGameScreen, LeavingFromThePauseMenuLeavesTheRoomSoTheOtherPlayerIsTold) {
     SceneManager::registerScreen(Common::SCENE_MAIN_MENU, [] { return RefPtr<Scene>(Scene::create()); });
     startRoom({"Ana", "Beto"}, "Ana");
