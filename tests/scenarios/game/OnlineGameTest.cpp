@@ -6,6 +6,7 @@
 #include "online/FakeRoomClient.h"
 #include "online/NetState.h"
 #include "rules/GamePayload.h"
+#include "rules/GameSaves.h"
 #include "scenarios/game/GameFixture.h"
 #include "screens/game/OnlineTurns.h"
 
@@ -381,4 +382,25 @@ TEST_F(OnlineGameScreen, ReplayedStarChoicesPostTheRemoteColourOrEndTheGame) {
         Director::getInstance()->reset();
         NetState::resetForTests();
     }
+}
+
+// An online game is never saved, so its end must not throw away the offline game of several players
+// kept in the same slot.
+TEST_F(OnlineGameScreen, TheEndOfAnOnlineGameKeepsTheSavedOfflineGame) {
+    Common::ByteBuffer kept;
+    kept.write(42u);
+    ASSERT_TRUE(GameSaves::getInstance()->setSave(true, &kept));
+    startRoom({"Ana", "Beto"}, "Ana");
+    tick(2);
+    unsigned int zero = 0;
+    bool one = true;
+    std::map<std::string, const void*> won = {{"name", "Ana"}, {"stolenCount", &zero}, {"answerCount", &zero},
+                                              {"wonCount", &zero}, {"isPlayerOne", &one}};
+    EventManager::getInstance()->notify(Common::EVENT_GAME_WON, won);
+    tick(2);
+    EXPECT_TRUE(board()->isGameOver());
+    EXPECT_TRUE(GameSaves::getInstance()->isSaveAvailable(true));
+    net()->onUserLeftRoom({ROOM, "Beto", "Sala", 2}, "Beto"); // after the end: no message
+    tick(1);
+    EXPECT_FALSE(online()->hasEnded());
 }
