@@ -184,10 +184,10 @@ TEST_F(Screens, ASocialSuccessWithoutAProviderIsNotTrusted) {
 // this player makes one, finds and joins it, and starts the game when the second player comes; the
 // game screen then opens online, and the first turn (this player's) is played by keys.
 TEST_F(Screens, AQuickMatchOpensTheGameScreenOnlineAndItsStepsGoToTheRoom) {
+    std::vector<std::string> kit; // outlives the scenario, whose game screen leaves the room at the end
     Scenario s;
     MenuScreens::registerAll();
     SceneManager::registerScreen(Common::SCENE_GAME, [] { return RefPtr<Scene>(GameScene::create()); });
-    std::vector<std::string> kit;
     NetState::setClientFactory([&kit] { return std::make_unique<FakeRoomClient>(&kit); });
     RefPtr<OnlineMenuScene> menu = OnlineMenuScene::create();
     s.show(RefPtr<Scene>(menu));
