@@ -249,3 +249,40 @@ TEST_F(Screens, AQuickMatchOpensTheGameScreenOnlineAndItsStepsGoToTheRoom) {
     EXPECT_EQ(game->getOnlineTurns()->waitingText(), "Esperando la jugada de Beto...");
     NetState::setClientFactory(nullptr);
 }
+
+// The e-mail log-in by keys alone: Tab walks the buttons and fields, Enter presses a button or starts
+// and ends typing in a field.
+TEST_F(Screens, LogInByKeysAlone) {
+    Scenario s;
+    MenuScreens::registerAll();
+    RefPtr<LoginScene> scene = LoginScene::create();
+    s.show(RefPtr<Scene>(scene));
+    LoginScene::LoginLayer* l = scene->getLayer();
+    for (int i = 0; i < 3 && l->currentPanel() != LoginScene::PANEL_LOGIN; ++i) {
+        s.press(Key::TAB); // the social button is disabled: the e-mail one comes first
+        s.press(Key::ENTER);
+        s.runFrames(1);
+    }
+    ASSERT_EQ(l->currentPanel(), LoginScene::PANEL_LOGIN);
+    s.press(Key::TAB);
+    s.press(Key::ENTER);
+    s.type("ana@example.test");
+    s.press(Key::ENTER);
+    s.press(Key::TAB);
+    s.press(Key::ENTER);
+    s.type("secreto-1");
+    s.press(Key::ENTER);
+    EXPECT_EQ(l->shownText(0), "ana@example.test");
+    EXPECT_EQ(l->shownText(1), "*********");
+    s.press(Key::TAB);
+    s.press(Key::ENTER);
+    EXPECT_TRUE(l->isWaiting());
+    ASSERT_TRUE(until(s, [&] { return l->isShowingMessage(); }, 3.0f));
+    EXPECT_EQ(l->messageText(),
+              "Lo sentimos. Hubo un problema al querer ingresar a tu cuenta. Por favor intenta más tarde.");
+    s.press(Key::ENTER); // "continuar"
+    s.runFrames(1);
+    EXPECT_FALSE(l->isShowingMessage());
+    s.press(Key::ESCAPE);
+    EXPECT_TRUE(s.runUntil([&] { return s.runningScene() != scene.get(); }, 3.0f));
+}
