@@ -121,8 +121,15 @@ void TGAccount::trySync() {
     saveData();
 }
 
+void TGAccount::syncAfterLogin() {
+    if (!loggedIn() || syncAfterFetch_ || syncing_) return;
+    syncAfterFetch_ = true;
+    App42Storage::getInstance()->requestDocument(STORE_DB, STORE_COLLECTION, this);
+}
+
 void TGAccount::clear() {
     syncing_ = false;
+    syncAfterFetch_ = false;
     document_.clear();
     unscheduleAllSelectors();
     backoff_.reset();
@@ -166,11 +173,18 @@ void TGAccount::getSuccessUpdate(float) {
     Settings* s = Settings::getInstance();
     s->setBool(DIRTY_KEY, false);
     s->flush();
+    if (syncAfterFetch_) {
+        syncAfterFetch_ = false;
+        if (loggedIn()) trySync();
+    }
 }
 
 void TGAccount::getFailureUpdate(float) {
     unschedule("getFailureUpdate");
-    if (!retryAllowed()) return;
+    if (!retryAllowed()) {
+        syncAfterFetch_ = false;
+        return;
+    }
     App42Storage::getInstance()->requestDocument(STORE_DB, STORE_COLLECTION, this);
 }
 

@@ -39,6 +39,13 @@ public:
     void saveData();
     void tryUpdate();
     void trySync();
+    // After a log-in: the user's cloud copy is fetched first and this device's coins and packs are then
+    // merged into it (trySync) and saved, so nothing the cloud holds is overwritten by a device that has
+    // not seen it. A failed fetch is tried again after the back-off while the same user stays logged in;
+    // a log-out in between drops the merge and the local balance stays on the device. Main loop.
+    void syncAfterLogin();
+    // The fetch that comes before the merge has been asked and not yet answered.
+    bool isFetchingForSync() const { return syncAfterFetch_; }
     void clear();
     bool isUpToDate() const;
     bool isSyncDone() const;
@@ -64,6 +71,7 @@ private:
 
     App42Document document_;
     bool syncing_ = false;
+    bool syncAfterFetch_ = false;
     RetryBackoff backoff_;
     std::string retryUser_; // the user a pending retry belongs to
 };

@@ -507,9 +507,13 @@ void NetState::onMoveCompleted(const RoomKit::MoveEvent& move) {
     Log::print("Event OnMoveCompleted, next: %s (local %s).", move.nextTurn.c_str(), user_.c_str());
     if (move.roomId != roomId_) return;
     turnUser_ = move.nextTurn;
-    if (move.sender == user_) return;
     // The service passed the turn of a player who left or timed out: there is no step to replay.
-    if (!move.reason.empty() && move.moveData.empty()) return;
+    if (!move.reason.empty() && move.moveData.empty()) {
+        Log::print("Online: the turn of %s was passed (%s)", move.sender.c_str(), move.reason.c_str());
+        if (statusView_) statusView_->passedTurn(move.sender, move.reason);
+        return;
+    }
+    if (move.sender == user_) return;
     notifyMove(move.moveData);
 }
 

@@ -73,6 +73,9 @@ public:
         // A received step that cannot be replayed (malformed, or naming what this game does not have):
         // the copies of the game no longer agree.
         virtual void rejectedMove(std::string text, std::string reason) {}
+        // The service passed a player's turn without a step ("left", or "timeout" when the turn time
+        // ran out): the copies of the game cannot follow, since none of them played that turn.
+        virtual void passedTurn(std::string user, std::string reason) {}
     };
 
     // One call the rules engine made, with its arguments in order (bools as 0/1); kept for diagnostics.

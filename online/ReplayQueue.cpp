@@ -26,6 +26,11 @@ bool ReplayQueue::take() {
 
 bool ReplayQueue::poll() {
     if (!take()) return false;
+    replayCurrent();
+    return true;
+}
+
+void ReplayQueue::replayCurrent() const {
     if (current_.dice > 0) {
         unsigned int value = static_cast<unsigned int>(current_.dice);
         std::map<std::string, const void*> payload = {{"remoteValue", &value}};
@@ -35,5 +40,4 @@ bool ReplayQueue::poll() {
         std::map<std::string, const void*> payload = {{"answerEvent", &step}};
         EventManager::getInstance()->notify(Common::EVENT_MOVE_DONE, payload);
     }
-    return true;
 }

@@ -25,6 +25,8 @@ public:
     bool poll();
     // Takes the oldest step without posting anything (a driver that posts itself).
     bool take();
+    // Posts what replays the current step, as poll() does after taking it.
+    void replayCurrent() const;
 
     const NetState::EvAnswer& current() const { return current_; }
     // Seconds from the arrival of the current step to the moment it was taken.

@@ -72,8 +72,12 @@ bool GameDriver::step() {
     ++posted_;
     unsigned int index = r.index;
     Common::Color color = r.color;
+    unsigned int remoteValue = r.remoteValue;
+    NetState::EvAnswer step = r.step;
     EventPayload payload;
     if (r.event == Common::EVENT_ANSWER_GIVEN) Payload::set(payload, Payload::INDEX, index);
+    if (r.event == Common::EVENT_ROLL_REQUEST && remoteValue > 0) Payload::set(payload, Payload::REMOTE_VALUE, remoteValue);
+    if (r.event == Common::EVENT_MOVE_DONE && r.withStep) Payload::set(payload, Payload::ANSWER_EVENT, step);
     if (r.event == Common::EVENT_CATEGORY_CHOSEN || r.event == Common::EVENT_LAP_PRIZE_CHOSEN ||
         r.event == Common::EVENT_ROBBERY_CHOSEN)
         Payload::set(payload, Payload::COLOR, color);
@@ -85,6 +89,19 @@ bool GameDriver::run(size_t maxRequests) {
     for (size_t i = 0; i < maxRequests && step(); ++i) {
     }
     return won_;
+}
+
+void GameDriver::queueRoll(unsigned int remoteValue) {
+    Request r{Common::EVENT_ROLL_REQUEST};
+    r.remoteValue = remoteValue;
+    queue_.push_back(r);
+}
+
+void GameDriver::queueMoveDone(const NetState::EvAnswer& step) {
+    Request r{Common::EVENT_MOVE_DONE};
+    r.withStep = true;
+    r.step = step;
+    queue_.push_back(r);
 }
 
 void GameDriver::queueColor(Common::Event event, Common::Color color) {
@@ -128,9 +145,13 @@ void GameDriver::handle(Common::Event event, EventPayload& payload) {
         tokens_[token.name] = token;
         break;
     }
-    case Common::EVENT_TURN_STARTED: queue(Common::EVENT_ROLL_REQUEST); break;
+    case Common::EVENT_TURN_STARTED:
+        if (!heldTurn || !heldTurn(name)) queue(Common::EVENT_ROLL_REQUEST);
+        break;
     case Common::EVENT_DICE_ROLLED: queue(Common::EVENT_DICE_SHOWN); break;
-    case Common::EVENT_PIN_MOVED: queue(Common::EVENT_MOVE_DONE); break;
+    case Common::EVENT_PIN_MOVED:
+        if (!heldMoveEnd || !heldMoveEnd()) queue(Common::EVENT_MOVE_DONE);
+        break;
     case Common::EVENT_QUESTION_SHOWN: {
         if (const auto* question = Payload::find(payload, Payload::QUESTION)) answerQuestion(name, *question);
         break;

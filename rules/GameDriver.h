@@ -4,7 +4,8 @@
 // some ticks, a category, a star, feedback done, robbery shown). Computer players follow their rules;
 // human players follow a policy that tests script. Requests are queued and posted one at a time from
 // run(), outside any delivery, as the screens post them from the ends of their animations.
-// Used by the simulator, the benchmark and the whole-game tests.
+// Used by the simulator, the benchmark, the whole-game tests and the online seat of the tool, whose
+// remote player's turns are driven from the steps received (the two hooks below).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "foundation/EventManager.h"
 #include "foundation/EventSubscription.h"
+#include "online/NetState.h"
 #include "questions/QuizManager.h"
 
 class Game;
@@ -42,6 +44,16 @@ public:
     GameDriver& operator=(const GameDriver&) = delete;
 
     HumanPolicy& human() { return policy_; }
+
+    // A turn someone else plays: called at each turn start; true keeps the driver from rolling, and
+    // the owner queues the roll itself (queueRoll). Null: every turn is rolled here.
+    std::function<bool(const std::string& name)> heldTurn;
+    // Called when a pin's move is over; true keeps the driver from going on, and the owner queues the
+    // end of the move itself (queueMoveDone). Null: every move goes on here.
+    std::function<bool()> heldMoveEnd;
+    // A roll of a die thrown elsewhere, and the end of a move that goes on with a received step.
+    void queueRoll(unsigned int remoteValue);
+    void queueMoveDone(const NetState::EvAnswer& step);
 
     // Starts a new game as the game screen does: the players in order, then the first turn.
     struct Seat {
@@ -78,6 +90,9 @@ private:
         Common::Event event;
         unsigned int index = 0;
         Common::Color color = Common::COLOR_GREEN;
+        unsigned int remoteValue = 0; // EVENT_ROLL_REQUEST of a die thrown elsewhere
+        bool withStep = false;        // EVENT_MOVE_DONE that goes on with a received step
+        NetState::EvAnswer step = {};
     };
     void queue(Common::Event event) { queue_.push_back(Request{event}); }
     void queueColor(Common::Event event, Common::Color color);

@@ -254,6 +254,12 @@ void BoardLayer::turnStarted(const char* name) {
         setTouchEnabled(false);
         return;
     }
+    if (isRemoteTurn && isRemoteTurn(name)) {
+        // The other device plays this turn: its steps are replayed here, nothing is clicked.
+        setTouchEnabled(false);
+        token->hasPlayed(true);
+        return;
+    }
     setTouchEnabled(true);
     if (!startPanelDone) {
         runAction(Sequence::create({wait(PROMPT_SECONDS), call([this] { hideStartCb(); })}));
@@ -363,7 +369,9 @@ void BoardLayer::pinMoved(const char* name, unsigned int from, unsigned int coun
     }
     squares[q].pins.push_back(pin);
     squares[q].pinCount += 1;
-    steps.push_back(notifyAction(Common::EVENT_MOVE_DONE));
+    steps.push_back(call([this] {
+        if (!remoteMoveEnded || !remoteMoveEnded()) EventManager::getInstance()->notify(Common::EVENT_MOVE_DONE);
+    }));
     pin->runAction(Sequence::create(steps));
     pin->runAction(ScaleTo::create(t, Common::SQUARE_SCALE[q]));
     saveGame();

@@ -39,6 +39,14 @@ public:
     Layer* getStartLayer() const { return startLayer.get(); }
     bool isStartPanelDone() const { return startPanelDone; }
 
+    // Online play (set by the scene): whether a player's turns are replayed from another device (the
+    // board then neither prompts nor rolls for them), and what ends a pin's move in place of posting
+    // EVENT_MOVE_DONE (it returns true when it took the end over).
+    void setRemoteTurns(std::function<bool(const char*)> isRemote, std::function<bool()> moveEnded) {
+        isRemoteTurn = std::move(isRemote);
+        remoteMoveEnded = std::move(moveEnded);
+    }
+
     bool didGameStart() const { return game->didGameStart(); }
     void isMultiPlayer(bool multi) { game->isMultiPlayer(multi); }
     void isOnlineGame(bool online) { game->isOnlineGame(online); online_ = online; }
@@ -117,6 +125,8 @@ private:
     RefPtr<Action> pendingPrompt;
     bool gameOver = false;
     bool online_ = false;
+    std::function<bool(const char*)> isRemoteTurn;
+    std::function<bool()> remoteMoveEnded;
     int shadowCount = 0;
     RefPtr<Label> vcLabel, vcShadowLabel;
     RefPtr<Menu> coinMenu;

@@ -59,6 +59,7 @@ RefPtr<GameScene> GameScene::create() {
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
+    if (onlineTurns) onlineTurns->detach();
     if (registered)
         for (Common::Event e : SCENE_EVENTS) EventManager::getInstance()->removeHandler(e, this);
     if (quizLayer) quizLayer->detach();
@@ -87,6 +88,7 @@ bool GameScene::init() {
 
     boardLayer->isOnlineGame(isGameOnline);
     boardLayer->isMultiPlayer(isMultiPlayer);
+    if (isGameOnline) startOnline();
 
     if (isMultiPlayer || isGameLoaded) {
         boardLayer->setStartLayer(nullptr);
@@ -127,6 +129,20 @@ bool GameScene::init() {
     }
     startNewGame();
     return true;
+}
+
+void GameScene::startOnline() {
+    onlineTurns = OnlineTurns::create(NetState::getInstance()->getUser());
+    addChild(onlineTurns, 3);
+    OnlineTurns* online = onlineTurns.get();
+    boardLayer->setRemoteTurns([online](const char* name) { return online->isRemote(name); },
+                               [online] { return online->pinMoveEnded(); });
+    // The game stops where it is under the closing message.
+    onlineTurns->setFreeze([this] {
+        for (Node* n : {static_cast<Node*>(boardLayer.get()), static_cast<Node*>(quizLayer.get()),
+                        static_cast<Node*>(overlayLayer.get())})
+            if (n && n->isRunning()) n->onExit();
+    });
 }
 
 void GameScene::startNewGame() {
@@ -223,7 +239,8 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         break;
     }
     case Common::EVENT_GAME_WON: {
-        GameSaves::getInstance()->removeSave(isMultiPlayer);
+        // An online game has no save: the offline game kept in the same slot stays.
+        if (!isGameOnline) GameSaves::getInstance()->removeSave(isMultiPlayer);
         const auto* stolen = value<unsigned int>(payload, "stolenCount");
         const auto* answers = value<unsigned int>(payload, "answerCount");
         const auto* won = value<unsigned int>(payload, "wonCount");
@@ -241,7 +258,8 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         replaceQuizLayer();
         boardLayer->showShadow();
         const bool right = player->isNPCRight();
-        quizLayer->showQuestion(question, name, player->isNPC(), right);
+        if (replaying()) onlineTurns->replayQuestion(*quizLayer, question, name);
+        else quizLayer->showQuestion(question, name, player->isNPC(), right);
         break;
     }
     case Common::EVENT_CHOOSE_CATEGORY: {
@@ -273,7 +291,7 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
     case Common::EVENT_PRIZE_WON: {
         GamePlayer* player = boardLayer->getPlayer(name);
         if (!player || !color) break;
-        if (player->isNPC()) {
+        if (player->isNPC() || replaying()) {
             EventManager::getInstance()->notify(Common::EVENT_ANSWER_RIGHT);
         } else {
             replaceQuizLayer();
@@ -287,7 +305,8 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         const auto* colors = value<unsigned int>(payload, "colors");
         if (!player || !colors) break;
         replaceQuizLayer();
-        quizLayer->showSelectPrize(player->isNPC(), *colors);
+        if (replaying()) onlineTurns->replayLapStar(*quizLayer, *colors);
+        else quizLayer->showSelectPrize(player->isNPC(), *colors);
         boardLayer->showShadow();
         break;
     }
@@ -304,7 +323,8 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         const auto* missing = value<unsigned int>(payload, "missingColors");
         if (!player || !colors) break;
         replaceQuizLayer();
-        quizLayer->showStealPrize(player->isNPC(), *colors, missing ? *missing : 0);
+        if (replaying()) onlineTurns->replayRobbery(*quizLayer, *colors, missing ? *missing : 0);
+        else quizLayer->showStealPrize(player->isNPC(), *colors, missing ? *missing : 0);
         boardLayer->showShadow();
         break;
     }
@@ -416,5 +436,6 @@ void GameScene::onExit() {
 
 void GameScene::focusLost() {
     if (menuLayer->isPaused() || boardLayer->isGameOver()) return;
+    if (onlineTurns && onlineTurns->hasEnded()) return;
     menuLayer->homeButtonCb();
 }

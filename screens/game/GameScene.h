@@ -14,6 +14,7 @@
 #include "screens/game/BoardLayer.h"
 #include "screens/game/GameKeys.h"
 #include "screens/game/MenuLayer.h"
+#include "screens/game/OnlineTurns.h"
 #include "screens/game/QuizLayer.h"
 
 class GameScene : public Scene, public EventManager::EventHandlerIF, public AppLifecycle::Listener, public GameSetup {
@@ -48,6 +49,8 @@ public:
     MenuLayer* getMenuLayer() const { return menuLayer.get(); }
     Layer* getOverlayLayer() const { return overlayLayer.get(); }
     Sprite* getDieSprite() const { return dieSprite.get(); }
+    // The online side of an online game (null otherwise).
+    OnlineTurns* getOnlineTurns() const { return onlineTurns.get(); }
 
     // The 49 frames of a roll that settles on `number`.
     static std::vector<std::string> dieFrames(unsigned int number);
@@ -64,6 +67,10 @@ private:
     RefPtr<BoardLayer> boardLayer;
     RefPtr<MenuLayer> menuLayer;
     RefPtr<Layer> overlayLayer;
+    bool replaying() const { return onlineTurns && onlineTurns->isReplaying(); }
+    void startOnline();
+
+    RefPtr<OnlineTurns> onlineTurns;
     RefPtr<Sprite> dieSprite;
     RefPtr<Sprite> rollOffDie2;
     unsigned int rollOffNameCount = 0;

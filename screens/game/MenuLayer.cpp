@@ -127,9 +127,13 @@ void MenuLayer::homeButton2Cb(Node*) {
     });
     pauseMenu->setPosition(0, 0);
     pausePanel->addChild(pauseMenu, 1);
+    // An online game is not saved: leaving ends it for the other player too.
     RefPtr<Label> text = Label::create(
-        "¡Atención! Estás a punto de abandonar la partida, pero esta quedará guardada para que puedas retomarla "
-        "luego. ¿Estás seguro de que quieres salir?",
+        GameSetup::isGameOnline
+            ? "¡Atención! Estás a punto de abandonar la partida en línea. No quedará guardada y tu rival no podrá "
+              "terminarla. ¿Estás seguro de que quieres salir?"
+            : "¡Atención! Estás a punto de abandonar la partida, pero esta quedará guardada para que puedas retomarla "
+              "luego. ¿Estás seguro de que quieres salir?",
         GameArt::FONT_QUIZ, Common::GOHOME_FONT_SIZE, leaveTextBox(), TextAlignment::Center,
         VerticalTextAlignment::Center);
     GameArt::fitToBox(text.get(), 6);

@@ -67,6 +67,10 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
     setTouchEnabled(!npc);
     const unsigned int count = q->getAnswerCount();
     npcAnswer = right ? q->getRightAnswer() : (q->getRightAnswer() + 1) % count;
+    const bool scripted = scriptedAnswer != NOT_SCRIPTED;
+    if (scripted && scriptedAnswer >= 0) npcAnswer = static_cast<unsigned int>(scriptedAnswer) % count;
+    const bool npcAnswers = npc && !(scripted && scriptedAnswer < 0);
+    const int answerTick = scripted ? scriptedTick : NPC_ANSWER_TICK;
     const Common::Color color = q->getColor();
 
     questionPicture = GameArt::centred(GameArt::questionPicture(color, npc));
@@ -138,7 +142,7 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
     for (int i = 0; i < CLOCK_TICKS; ++i) {
         steps.push_back(wait(1));
         steps.push_back(call([] { EventManager::getInstance()->notify(Common::EVENT_TIMER_TICK); }));
-        if (npc && i == NPC_ANSWER_TICK - 1) steps.push_back(call([this] { notifyAnswerNPC(); }));
+        if (npcAnswers && i == answerTick - 1) steps.push_back(call([this] { notifyAnswerNPC(); }));
     }
     RefPtr<Sequence> clock = Sequence::create(steps);
     clock->setTag(TAG_CLOCK);
@@ -230,6 +234,9 @@ void QuizLayer::showOutcome(Common::Event event) {
     if (npcPlate) npcPlate->removeFromParent();
     if (right) {
         addMarkNPC(question->getAnswer(chosenAnswer), 0, true);
+    } else if (timeout) {
+        // Nothing was chosen: only the right answer is shown.
+        addMarkNPC(question->getAnswer(rightIndex), 0, true);
     } else {
         addMarkNPC(question->getAnswer(chosenAnswer), 0, false);
         addMarkNPC(question->getAnswer(rightIndex), 1, true);

@@ -36,6 +36,12 @@ public:
 
     // The question is owned by the bank and outlives the view. `right`: the computer will answer right.
     void showQuestion(const QuizManager::QuizQuestion* question, const char* name, bool isNPC, bool right);
+    // Before showQuestion: the computer stand-in gives this answer after this tick instead of its own
+    // draw (a replayed remote player's answer; -1: none, the clock runs out).
+    void scriptAnswer(int index, int afterTick) {
+        scriptedAnswer = index;
+        scriptedTick = afterTick;
+    }
     void showSelection();
     void showRightPrize(Common::Color color);
     void showPrize(Common::Color color, bool notify);
@@ -118,6 +124,9 @@ private:
     bool selectingCategory = false;
     bool choosingLapStar = false;
     bool choosingRobbery = false;
+    int scriptedAnswer = NOT_SCRIPTED;
+    int scriptedTick = NPC_ANSWER_TICK;
+    static constexpr int NOT_SCRIPTED = -2;
     bool answered = false; // an answer was posted: a second one in the same frame is dropped
     bool registered = false;
 };

@@ -227,9 +227,11 @@ void LoginScene::LoginLayer::onTextFieldDetached(TextField*) { keyboardUp_ = fal
 void LoginScene::LoginLayer::startWaiting() {
     if (TextField* t = TextInput::getInstance()->attached()) t->detachWithIME();
     waiting_ = true;
+    socialAttempt_ = false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         outcome_ = Outcome::None;
+        socialResult_.clear();
     }
     menus_[panel_]->setEnabled(false);
     schedule("check", [this](float dt) { check(dt); }, CHECK_SECONDS);
@@ -267,9 +269,21 @@ void LoginScene::LoginLayer::recoverCb() {
 }
 
 void LoginScene::LoginLayer::socialCb() {
-    if (waiting_ || leaving_ || !FacebookLogin::getInstance()->isAvailable()) return;
+    FacebookLogin* social = FacebookLogin::getInstance();
+    if (waiting_ || leaving_ || !social->isAvailable()) return;
+    EventManager::getInstance()->notify(Common::EVENT_SOUND_OPTION);
     startWaiting();
-    FacebookLogin::getInstance()->doLogin();
+    socialAttempt_ = true;
+    socialId_.clear();
+    // A session the host has open already goes on as a success with its user id.
+    if (social->isLoggedIn()) {
+        const std::string id = social->getUserId();
+        if (!id.empty()) {
+            facebookLoginSuccess(id);
+            return;
+        }
+    }
+    social->doLogin();
 }
 
 void LoginScene::LoginLayer::record(Outcome o, int error) {
@@ -286,10 +300,18 @@ void LoginScene::LoginLayer::createUserFailure(std::string, App42UserRegistratio
 }
 void LoginScene::LoginLayer::resetUserPassSuccess(std::string, std::string, std::string) { record(Outcome::ResetSent, 0); }
 void LoginScene::LoginLayer::resetUserPassFailure(std::string, App42UserSessionError e) { record(Outcome::ResetFailed, e); }
-void LoginScene::LoginLayer::facebookLoginSuccess(std::string) {
+void LoginScene::LoginLayer::facebookLoginSuccess(std::string userId) {
     Log::print("FB log ok.");
-    // No provider on this system creates a social account; a success from elsewhere is not trusted.
-    record(Outcome::SocialFailed, 0);
+    // Only a provider this host offers vouches for a social account: a success reported where there is
+    // none (the desktop), or with no id, is not trusted.
+    if (!FacebookLogin::getInstance()->isAvailable() || userId.empty()) {
+        record(Outcome::SocialFailed, 0);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    outcome_ = Outcome::SocialOk;
+    error_ = 0;
+    socialResult_ = std::move(userId);
 }
 void LoginScene::LoginLayer::facebookLoginFailure() {
     Log::print("FB log failed.");
@@ -299,35 +321,70 @@ void LoginScene::LoginLayer::facebookLoginFailure() {
 void LoginScene::LoginLayer::check(float) {
     Outcome o;
     int error;
+    std::string socialId;
     {
         std::lock_guard<std::mutex> hold(lock_);
         o = outcome_;
         error = error_;
+        socialId = std::move(socialResult_);
+        socialResult_.clear();
         outcome_ = Outcome::None;
     }
+    // Social results count only while a social attempt waits for them.
+    if ((o == Outcome::SocialOk || o == Outcome::SocialFailed) && !socialAttempt_) return;
     switch (o) {
     case Outcome::None: return;
     case Outcome::LoggedIn: {
         unschedule("check");
         const std::string mail = shownText(panel_ == PANEL_NEW_USER ? NEW_MAIL : LOGIN_MAIL);
-        App42User::getInstance()->setUserName(mail.substr(0, mail.find('@')));
-        Common::TGAccount::getInstance()->tryUpdate();
+        App42User::getInstance()->setUserName(socialAttempt_ ? FacebookLogin::getInstance()->getName()
+                                                              : mail.substr(0, mail.find('@')));
+        socialAttempt_ = false;
+        // The cloud's copy first, then this device's coins and packs merged into it.
+        Common::TGAccount::getInstance()->syncAfterLogin();
         leaving_ = true;
         SceneManager::getInstance()->showScene(Common::SCENE_MODE_MENU, true);
         return;
     }
     case Outcome::Created:
-        // The new account is logged in at once with what was typed.
-        App42User::getInstance()->loginUserWithMail(shownText(NEW_MAIL), field(NEW_PASS).typed);
+        // The new account is logged in at once: the social one by its id, the e-mail one with what was typed.
+        if (socialAttempt_) App42User::getInstance()->loginUserWithFB(socialId_);
+        else App42User::getInstance()->loginUserWithMail(shownText(NEW_MAIL), field(NEW_PASS).typed);
         return;
-    case Outcome::LoginFailed: showMessage(error == 1 ? LOGIN_FAILED : LOGIN_PROBLEM, true); return;
+    case Outcome::SocialOk:
+        socialId_ = socialId;
+        Log::print("Creating FB.");
+        App42User::getInstance()->createUserWithFB(socialId_, FacebookLogin::getInstance()->getUserMail());
+        return;
+    case Outcome::LoginFailed:
+        if (socialAttempt_) {
+            socialAttempt_ = false;
+            showMessage(SOCIAL_PROBLEM, true);
+            return;
+        }
+        showMessage(error == 1 ? LOGIN_FAILED : LOGIN_PROBLEM, true);
+        return;
     case Outcome::CreateFailed:
+        if (socialAttempt_ && (error == 1 || error == 2)) {
+            // The social account exists already: log in to it.
+            Log::print("create fail dup.");
+            App42User::getInstance()->loginUserWithFB(socialId_);
+            return;
+        }
+        if (socialAttempt_) {
+            socialAttempt_ = false;
+            showMessage(SOCIAL_PROBLEM, true);
+            return;
+        }
         Log::print("create fail unknown %d - %d.", static_cast<int>(o), error);
         showMessage(error == 1 || error == 2 ? MAIL_TAKEN : CREATE_PROBLEM, true);
         return;
     case Outcome::ResetSent: showMessage(RESET_SENT, false); return;
     case Outcome::ResetFailed: showMessage(RESET_FAILED, true); return;
-    case Outcome::SocialFailed: showMessage(SOCIAL_PROBLEM, true); return;
+    case Outcome::SocialFailed:
+        socialAttempt_ = false;
+        showMessage(SOCIAL_PROBLEM, true);
+        return;
     }
 }
 

@@ -71,7 +71,9 @@ public:
             std::string typed;
             RefPtr<MenuItemLabel> item;
         };
-        enum class Outcome { None, LoggedIn, LoginFailed, Created, CreateFailed, ResetSent, ResetFailed, SocialFailed };
+        enum class Outcome {
+            None, LoggedIn, LoginFailed, Created, CreateFailed, ResetSent, ResetFailed, SocialFailed, SocialOk
+        };
 
         Field& field(int i) { return fields_[i]; }
         int indexOf(TextField* t) const;
@@ -96,6 +98,10 @@ public:
         std::mutex lock_;
         Outcome outcome_ = Outcome::None;
         int error_ = 0;
+        std::string socialResult_; // the social id a success reported (under the lock)
+        // The account being made or entered is the social log-in's (its id), not the e-mail's.
+        bool socialAttempt_ = false;
+        std::string socialId_;
     };
 
     static RefPtr<LoginScene> create();

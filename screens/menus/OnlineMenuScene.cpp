@@ -10,16 +10,7 @@
 #include "questions/QuizManager.h"
 #include "screens/menus/MenuArt.h"
 
-namespace {
-// The game screen does not yet replay the other player's steps on screen: starting it online would
-// leave the game waiting for moves it cannot show. The match is made, then the player is told.
-constexpr const char* NOT_ON_SCREEN_YET =
-    "Partida encontrada, pero el juego en línea en pantalla aún no está disponible en esta versión.";
-} // namespace
-
 RefPtr<OnlineMenuScene> OnlineMenuScene::create() { return ::create<OnlineMenuScene>(); }
-
-bool OnlineMenuScene::onScreenGameReady() { return false; }
 
 bool OnlineMenuScene::init() {
     RefPtr<Sprite> back = MenuArt::centred("menu_principal.png");
@@ -74,11 +65,6 @@ void OnlineMenuScene::MenuLayer::showStatus(const std::string& text, bool error)
 
 void OnlineMenuScene::MenuLayer::started(const std::string& turn, const std::vector<std::string>& players) {
     Log::print("Started game, turn: %s (players: %u) (err: %u)", turn.c_str(), static_cast<unsigned>(players.size()), 0u);
-    if (!onScreenGameReady()) {
-        NetState::getInstance()->leaveRoom(false);
-        showStatus(NOT_ON_SCREEN_YET, true);
-        return;
-    }
     QuizManager* bank = QuizManager::getInstance();
     bank->unloadAll();
     bank->load(QuizManager::BASE_DB, QuizManager::BASE_PRIORITY);

@@ -40,8 +40,6 @@ public:
     static RefPtr<OnlineMenuScene> create();
     bool init();
     MenuLayer* getLayer() const { return layer_.get(); }
-    // Whether a game can be played online on screen in this build.
-    static bool onScreenGameReady();
 
 private:
     MenuArt::SheetLoads sheets_{"buttons.plist", "botones_login.plist"};

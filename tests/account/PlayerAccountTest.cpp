@@ -115,3 +115,86 @@ TEST_F(PlayerAccount, UpdatePullsTheCloudCopyWhenNothingIsMirroredAndPushesTheMi
     EXPECT_EQ(App42Storage::jsonStringToMap(calls.back().texts[3]).at("TGAccountVC"), "99");
     EXPECT_EQ(a->getVC(), 99u);
 }
+
+// After a log-in the cloud's copy is read before the device's coins and packs are merged into it, so a
+// device that never saw the account cannot overwrite what the cloud holds.
+TEST_F(PlayerAccount, SyncAfterLogInMergesIntoTheCloudCopyFetchedFirst) {
+    struct Case {
+        const char* what;
+        const char* cloud; // the fetched document
+        unsigned long long vc;
+        int packCount; // "TGAccountPackCount" after the merge; -1: no merge (already done elsewhere)
+    };
+    const Case cases[] = {
+        {"an account with coins and packs", "{\"TGAccountVC\":\"30\",\"TGAccountPackCount\":\"11\",\"userid\":\"u1\"}",
+         150, 22},
+        {"a new account (empty document)", "{}", 120, 11},
+        {"an account above 32 bits", "{\"TGAccountVC\":\"4294967296\",\"userid\":\"u1\"}", 4294967416ull, 11},
+        {"an account merged by another device", "{\"TGAccountVC\":\"30\",\"TGAccountSynced\":\"1\"}", 30, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        SetUp();
+        Common::setUserU64("VirtualCurrency", 120);
+        logIn();
+        Common::TGAccount* a = Common::TGAccount::getInstance();
+        a->syncAfterLogin();
+        a->syncAfterLogin(); // a second call while the fetch is out asks nothing more
+        ASSERT_EQ(methods(), std::vector<std::string>{"requestDocument"}) << "nothing is saved before the fetch";
+        EXPECT_TRUE(a->isFetchingForSync());
+        Java_com_norvane_App42StorageJNI_requestDocumentSuccess("TamberGames", "TGAccountStore", "u1", c.cloud);
+        run(2.0f / 60);
+        EXPECT_FALSE(a->isFetchingForSync());
+        EXPECT_EQ(a->getVC(), c.vc);
+        if (c.packCount < 0) {
+            EXPECT_EQ(calls.size(), 1u);
+            // The device's own coins are not lost: they stay for when nobody is logged in.
+            EXPECT_EQ(Settings::getInstance()->getString("VirtualCurrency", ""), "120");
+            continue;
+        }
+        ASSERT_EQ(calls.back().method, "saveDocument");
+        const App42Document saved = App42Storage::jsonStringToMap(calls.back().texts[3]);
+        EXPECT_EQ(saved.at("TGAccountVC"), std::to_string(c.vc));
+        EXPECT_EQ(saved.at("TGAccountPackCount"), std::to_string(c.packCount));
+        EXPECT_EQ(saved.at(std::string("TGAccountPack-") + Common::Pack(0).getDB() + "-prio"), std::to_string(c.packCount - 11));
+        EXPECT_EQ(saved.at("TGAccountSynced"), "1");
+        EXPECT_EQ(Settings::getInstance()->getString("VirtualCurrency", ""), "120"); // until confirmed
+        confirmSave();
+        EXPECT_TRUE(a->isSyncDone());
+        EXPECT_EQ(restart()->getString("VirtualCurrency", "x"), "");
+        EXPECT_EQ(Common::getUserU64("VirtualCurrency", 0), c.vc);
+    }
+}
+
+TEST_F(PlayerAccount, AFailedFetchBeforeTheMergeIsRetriedAndALogOutDropsTheMerge) {
+    Common::setUserU64("VirtualCurrency", 120);
+    logIn();
+    Common::TGAccount* a = Common::TGAccount::getInstance();
+    a->syncAfterLogin();
+    Java_com_norvane_App42StorageJNI_requestDocumentFailure("TamberGames", "TGAccountStore", "u1", 14);
+    run(0.5f);
+    EXPECT_EQ(methods(), std::vector<std::string>{"requestDocument"}) << "no merge into a copy never read";
+    run(0.6f); // the back-off's first second
+    ASSERT_EQ(methods(), (std::vector<std::string>{"requestDocument", "requestDocument"}));
+    Java_com_norvane_App42StorageJNI_requestDocumentSuccess("TamberGames", "TGAccountStore", "u1",
+                                                            "{\"TGAccountVC\":\"30\"}");
+    run(2.0f / 60);
+    ASSERT_EQ(calls.back().method, "saveDocument");
+    EXPECT_EQ(App42Storage::jsonStringToMap(calls.back().texts[3]).at("TGAccountVC"), "150");
+
+    // Again, logging out while the fetch waits for its retry.
+    resetAll();
+    SetUp();
+    Common::setUserU64("VirtualCurrency", 120);
+    logIn();
+    a = Common::TGAccount::getInstance();
+    a->syncAfterLogin();
+    Java_com_norvane_App42StorageJNI_requestDocumentFailure("TamberGames", "TGAccountStore", "u1", 14);
+    run(0.1f);
+    App42User::getInstance()->forceLogout();
+    run(3);
+    EXPECT_EQ(methods(), std::vector<std::string>{"requestDocument"});
+    EXPECT_FALSE(a->isFetchingForSync());
+    EXPECT_EQ(Common::getUserU64("VirtualCurrency", 0), 120u);
+}
