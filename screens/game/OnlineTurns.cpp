@@ -289,13 +289,6 @@ void OnlineTurns::end(const std::string& text) {
     addChild(endPanel_, 2);
 }
 
-bool OnlineTurns::handleKey(const GameKeyPress& press) {
-    if (!ended_) return false;
-    if (!press.repeat && (press.key == GameKey::Enter || press.key == GameKey::Roll || press.key == GameKey::Back))
-        leaveNow();
-    return true;
-}
-
 void OnlineTurns::leaveNow() {
     if (left_) return;
     left_ = true;

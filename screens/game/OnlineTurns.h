@@ -68,9 +68,6 @@ public:
     bool replayQuestion(QuizLayer& quiz, const QuizManager::QuizQuestion* question, const char* name);
     bool replayLapStar(QuizLayer& quiz, unsigned int colors);
     bool replayRobbery(QuizLayer& quiz, unsigned int colors, unsigned int missingColors);
-    // Once the game has ended, every key goes to the message (Enter, Space or Esc leave at once);
-    // false before, when keys belong to the game.
-    bool handleKey(const GameKeyPress& press);
     // Ends the game with a message (also for tests and the screenshots).
     void end(const std::string& text);
 
