@@ -68,6 +68,9 @@ float ANSWER_FONT_SIZE{};
 Color3B ANSWER_COLOR{};
 Point ANSWER_MARK_COORDS[3]{};
 Point NPC_ANSWER_COORD{};
+Point TWO_ANSWER_COORDS[2]{};
+Point TWO_ANSWER_MARK_COORDS[2]{};
+Point TWO_ANSWER_NPC_COORD{};
 Point STARS_SELECT_COORD[6]{};
 Rect QUESTION_ANY_RECTS[6]{};
 Point BOARD_CONTINUE_BUTTON_COORD{};
@@ -291,6 +294,13 @@ bool init(float widthPx, float heightPx, float contentScale) {
     ANSWER_FONT_SIZE = 14 * f;
     ANSWER_COLOR = {22, 21, 19};
     NPC_ANSWER_COORD = centred(265);
+    // Half a row lower than the first two of three, so the pair's middle is the middle row's.
+    const float twoAnswerRows[2] = {274, 174};
+    for (int i = 0; i < 2; ++i) {
+        TWO_ANSWER_COORDS[i] = centred(twoAnswerRows[i]);
+        TWO_ANSWER_MARK_COORDS[i] = {CX + 360 * s, TWO_ANSWER_COORDS[i].y};
+    }
+    TWO_ANSWER_NPC_COORD = centred(215);
     STARS_SELECT_COORD[0] = at(200, 170);
     STARS_SELECT_COORD[1] = at(760, 350);
     STARS_SELECT_COORD[2] = at(760, 170);

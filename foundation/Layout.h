@@ -85,6 +85,11 @@ extern float ANSWER_FONT_SIZE;
 extern Color3B ANSWER_COLOR;
 extern Point ANSWER_MARK_COORDS[3];
 extern Point NPC_ANSWER_COORD;
+// A two-answer question: its pair of cards centred where the three stand, the marks and the
+// computer's line moved with them.
+extern Point TWO_ANSWER_COORDS[2];
+extern Point TWO_ANSWER_MARK_COORDS[2];
+extern Point TWO_ANSWER_NPC_COORD;
 extern Point STARS_SELECT_COORD[6];
 extern Rect QUESTION_ANY_RECTS[6];
 

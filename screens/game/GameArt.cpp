@@ -13,8 +13,9 @@ int index(Common::Color c) { return Common::isCategory(c) ? static_cast<int>(c) 
 const char* colorWord(Common::Color color) { return COLOR_WORDS[index(color)]; }
 std::string pinFrame(Common::Color color) { return std::string("clavija_") + colorWord(color) + ".png"; }
 std::string starFrame(Common::Color color) { return std::string("ficha_") + colorWord(color) + ".png"; }
-std::string questionPicture(Common::Color color, bool computer) {
-    return std::string("pregunta_") + colorWord(color) + (computer ? "_computador.png" : ".png");
+std::string questionPicture(Common::Color color, bool computer, unsigned int answers) {
+    return std::string("pregunta_") + colorWord(color) + (computer ? "_computador" : "") + (answers == 2 ? "_dos" : "") +
+           ".png";
 }
 std::string barPicture(Common::Color color) { return std::string("barra_") + colorWord(color) + ".png"; }
 std::string starWonPicture(Common::Color color) { return std::string("ganaste_") + colorWord(color) + ".png"; }

@@ -18,7 +18,8 @@ constexpr const char* FONT_QUIZ = "FranklinGothicDemi.ttf";
 const char* colorWord(Common::Color color);
 std::string pinFrame(Common::Color color);      // "clavija_verde.png"
 std::string starFrame(Common::Color color);     // "ficha_verde.png"
-std::string questionPicture(Common::Color color, bool computer);
+// A two-answer question has its own picture, with two cards where three would stand.
+std::string questionPicture(Common::Color color, bool computer, unsigned int answers = 3);
 std::string barPicture(Common::Color color);
 std::string starWonPicture(Common::Color color);
 // Star buttons of the star panels: normal, glowing (pressed) and unavailable.

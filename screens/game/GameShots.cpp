@@ -92,6 +92,7 @@ ShotRegistration sixPins("game", "board-six-pins", [] {
 ShotRegistration question2("game", "question-2", [] { return questionState("Ana", 2, 6); });
 ShotRegistration question3("game", "question-3", [] { return questionState("Ana", 3, 12); });
 ShotRegistration computerQuestion("game", "question-computer", [] { return questionState("Culto", 3, 2); });
+ShotRegistration computerQuestion2("game", "question-2-computer", [] { return questionState("Culto", 2, 2); });
 
 ShotRegistration category("game", "category", [] {
     if (!start(true, 2)) return false;

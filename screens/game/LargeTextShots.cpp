@@ -36,16 +36,16 @@ void showQuestion(const QuizManager::QuizQuestion* q) {
     ShotStates::tickSeconds(1);
 }
 
-// The bank's question of three answers with the longest text, and of those the longest answers.
-const QuizManager::QuizQuestion* longestQuestion() {
+// The bank's question of `answers` answers with the longest text, and of those the longest answers.
+const QuizManager::QuizQuestion* longestQuestion(unsigned int answers = 3) {
     const QuizManager::QuizQuestion* best = nullptr;
     size_t bestLength = 0;
     for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
         for (const auto& [prio, list] : byPrio)
             for (const auto& q : list) {
-                if (q->getAnswerCount() != 3) continue;
+                if (q->getAnswerCount() != answers) continue;
                 size_t length = q->getQuestion().size();
-                for (unsigned int i = 0; i < 3; ++i) length += q->getAnswer(i).size();
+                for (unsigned int i = 0; i < answers; ++i) length += q->getAnswer(i).size();
                 if (length > bestLength) bestLength = length, best = q;
             }
     return best;
@@ -81,6 +81,20 @@ ShotRegistration largeLongestFocus("game", "question-large-text-focus", [] {
         GameScene* s = startGame();
         if (!s) return false;
         const QuizManager::QuizQuestion* q = longestQuestion();
+        if (!q) return false;
+        showQuestion(q);
+        s->handleKey({GameKey::Up});
+        ShotStates::tick();
+        return true;
+    });
+});
+
+// Large text, the longest two-answer question, its second answer focused: two cards, framed whole.
+ShotRegistration largeTwoFocus("game", "question-2-large-text-focus", [] {
+    return withLargeText([] {
+        GameScene* s = startGame();
+        if (!s) return false;
+        const QuizManager::QuizQuestion* q = longestQuestion(2);
         if (!q) return false;
         showQuestion(q);
         s->handleKey({GameKey::Up});

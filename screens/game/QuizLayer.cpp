@@ -59,6 +59,20 @@ void QuizLayer::notify(Common::Event event) { EventManager::getInstance()->notif
 
 // --- questions ---------------------------------------------------------------------------------------
 
+Point QuizLayer::answerCoord(unsigned int index, unsigned int count) {
+    if (count == 2 && index < 2) return Common::TWO_ANSWER_COORDS[index];
+    return Common::ANSWER_COORDS[std::min(index, 2u)];
+}
+
+Point QuizLayer::markCoord(unsigned int index, unsigned int count) {
+    if (count == 2 && index < 2) return Common::TWO_ANSWER_MARK_COORDS[index];
+    return Common::ANSWER_MARK_COORDS[std::min(index, 2u)];
+}
+
+Point QuizLayer::npcCoord(unsigned int count) {
+    return count == 2 ? Common::TWO_ANSWER_NPC_COORD : Common::NPC_ANSWER_COORD;
+}
+
 void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* name, bool npc, bool right) {
     if (!q || q->getAnswerCount() == 0) return;
     question = q;
@@ -73,7 +87,7 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
     const int answerTick = scripted ? scriptedTick : NPC_ANSWER_TICK;
     const Common::Color color = q->getColor();
 
-    questionPicture = GameArt::centred(GameArt::questionPicture(color, npc));
+    questionPicture = GameArt::centred(GameArt::questionPicture(color, npc, count));
     addChild(questionPicture, 0);
 
     timerBar = ProgressBar::create(GameArt::frame(GameArt::barPicture(color)));
@@ -98,7 +112,7 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
                                  GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE, Common::QUESTION_SIZE,
                                  TextAlignment::Center, VerticalTextAlignment::Center);
         npcLabel->setColor(Common::QUESTION_COLOR);
-        npcLabel->setPositionInPixels(Common::NPC_ANSWER_COORD);
+        npcLabel->setPositionInPixels(npcCoord(count));
         GameArt::fitToBox(npcLabel.get(), MIN_TEXT_SIZE);
         // A plate under the words, which stand between two answer rows of the picture.
         float plateWidth = 0;
@@ -108,7 +122,7 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
                                       (static_cast<float>(npcLabel->getLayout().lineHeight) * npcLabel->getLineCount() + pad) / c);
         npcPlate->setIgnoreAnchorPointForPosition(false);
         npcPlate->setAnchorPoint({0.5f, 0.5f});
-        npcPlate->setPositionInPixels(Common::NPC_ANSWER_COORD);
+        npcPlate->setPositionInPixels(npcCoord(count));
         addChild(npcPlate, 1);
         addChild(npcLabel, 1);
     } else {
@@ -123,7 +137,7 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
                             ANSWER_CARD_HEIGHT * Common::SPRITE_SCALE / c);
             RefPtr<CardTextItem> item = CardTextItem::create(text, card, [this, i](Node*) { answerCb(i); });
             item->setColor(Common::ANSWER_COLOR);
-            item->setPositionInPixels(Common::ANSWER_COORDS[i]);
+            item->setPositionInPixels(answerCoord(i, count));
             answersMenu->addChild(item);
             answersMenu->bindItemKey('1' + static_cast<int>(i), item.get());
         }
@@ -226,7 +240,7 @@ void QuizLayer::showOutcome(Common::Event event) {
 
     feedbackSprite =
         GameArt::scaled(right ? "respuesta_correcta_computador.png" : "respuesta_incorrecta_computador.png",
-                        Common::NPC_ANSWER_COORD);
+                        npcCoord(question->getAnswerCount()));
     addChild(feedbackSprite, 0);
     feedbackSprite->runAction(Sequence::create({wait(2), FadeOut::create(1)}));
     timerBar->removeFromParent();
@@ -248,7 +262,8 @@ void QuizLayer::showOutcome(Common::Event event) {
 
 void QuizLayer::addMark(unsigned int index, bool right) {
     if (index >= 3) return;
-    RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", Common::ANSWER_MARK_COORDS[index]);
+    RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png",
+                                          markCoord(index, question->getAnswerCount()));
     mark->setVisible(false);
     addChild(mark, 0);
     mark->runAction(Sequence::create({wait(3), Show::create(), wait(3)}));
@@ -260,8 +275,9 @@ void QuizLayer::addMarkNPC(const std::string& text, unsigned int index, bool rig
                                         TextAlignment::Center, VerticalTextAlignment::Center);
     QuizText::fitWithoutCutting(label.get(), MIN_TEXT_SIZE);
     label->setColor(Common::ANSWER_COLOR);
-    label->setPositionInPixels(Common::ANSWER_COORDS[index]);
-    RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", Common::ANSWER_MARK_COORDS[index]);
+    const unsigned int count = question->getAnswerCount();
+    label->setPositionInPixels(answerCoord(index, count));
+    RefPtr<Sprite> mark = GameArt::scaled(right ? "tilde_verde.png" : "cruz_roja.png", markCoord(index, count));
     for (Node* n : {static_cast<Node*>(label.get()), static_cast<Node*>(mark.get())}) {
         n->setVisible(false);
         addChild(n, 0);

@@ -47,6 +47,11 @@ public:
     void showPrize(Common::Color color, bool notify);
     void showSelectPrize(bool isNPC, unsigned int colors);
     void showStealPrize(bool isNPC, unsigned int colors, unsigned int missingColors);
+    // Pixel places of answer `index` (from the top) of a question with `count` answers, of its mark,
+    // and of the computer's line: a two-answer question has its own pair of cards.
+    static Point answerCoord(unsigned int index, unsigned int count);
+    static Point markCoord(unsigned int index, unsigned int count);
+    static Point npcCoord(unsigned int count);
     // The computer's star: the lowest preferred colour offered, else the lowest offered.
     static Common::Color selectColorNPC(unsigned int colors, unsigned int preferred);
 

@@ -62,8 +62,11 @@ LoginScene::LoginLayer::LoginLayer() {
         panels_[i]->addChild(MenuArt::centred(backs[i]), 0);
         addChild(panels_[i], 1);
     }
+    // The layout's button points are the buttons' bottom-left corners.
     auto b = [](const char* normal, const char* pressed, const Point& at, MenuItem::Callback cb) {
-        return RefPtr<MenuItem>(MenuArt::button(normal, pressed, at, std::move(cb)));
+        RefPtr<MenuItem> item(MenuArt::button(normal, pressed, at, std::move(cb)));
+        item->setAnchorPoint({0, 0});
+        return item;
     };
     auto cancel = [this, b](const Point& at) {
         return b("boton_cancelar_1.png", "boton_cancelar_2.png", at, [this](Node*) {
@@ -152,6 +155,14 @@ RefPtr<MenuItemLabel> LoginScene::LoginLayer::addField(Node*, int index, const P
     });
     f.item->setPositionInPixels(at);
     return f.item;
+}
+
+std::vector<MenuItem*> LoginScene::LoginLayer::panelButtons(int panel) const {
+    std::vector<MenuItem*> out;
+    if (panel < 0 || panel >= 4) return out;
+    for (MenuItem* item : menus_[panel]->items())
+        if (!dynamic_cast<MenuItemLabel*>(item)) out.push_back(item);
+    return out;
 }
 
 int LoginScene::LoginLayer::indexOf(TextField* t) const {

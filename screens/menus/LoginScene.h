@@ -6,6 +6,7 @@
 // Keys: Tab/arrows move between fields and buttons, Enter presses; Esc -> main menu.
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "account/App42Email.h"
 #include "account/App42User.h"
@@ -39,6 +40,8 @@ public:
         void typeInto(int field, const std::string& text);
         std::string shownText(int field) const;
         MenuItem* socialButton() const { return social_.get(); }
+        // The buttons of a panel, text fields left out (tests of the layout).
+        std::vector<MenuItem*> panelButtons(int panel) const;
 
         void loginCb();
         void createCb();

@@ -32,6 +32,8 @@ STARS_SELECT = [(200, 170), (760, 350), (760, 170), (480, 350), (480, 170), (200
 PLAYER_NAMES = [(311, 35), (653, 35)]
 PLAYER_PINS = [(67, 85), (893, 85)]
 ANSWER_ROWS = [324, 224, 124]
+# A two-answer question's cards: the pair centred where the three stand (the middle row's y).
+TWO_ANSWER_ROWS = [274, 174]
 
 # Board colours by square (the rules' board table), star squares and the start square.
 SQUARE_COLOURS = [2, 1, 0, 6, 2, 3, 4, 6, 1, 0, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 2,
@@ -134,14 +136,18 @@ def stars():
 def quiz():
     # Question background: 960 x 640, the text box is centred at design (480, 440), answers at
     # (480, 324/224/124), 780 wide; the timer bar runs at y 551 over a track.
-    boxes = ""
+    # The cards move down together and the third hides for a two-answer question.
+    boxes = '<g transform="translate(0 {{cards_dy}})">'
     for i, y in enumerate(ANSWER_ROWS):
         top = flip(y) - 38
+        if i == 2:
+            boxes += '<g display="{{third_card}}">'
         boxes += '<rect x="90" y="%g" width="780" height="76" rx="18" fill="#000" opacity="0.12"/>' % (top + 3)
         boxes += ('<rect x="90" y="%g" width="780" height="76" rx="18" fill="{{box_fill}}" stroke="{{box_edge}}" '
                   'stroke-width="4" stroke-dasharray="{{box_dash}}"/>' % top)
         boxes += ('<circle cx="122" cy="%g" r="17" fill="{{fill}}" stroke="{{edge}}" stroke-width="3"/>' % flip(y))
         boxes += text(122, flip(y) + 8, "ABC"[i], 24, BLACK_FONT, "#FFFFFF")
+    boxes += '</g></g>'
     body = """
 %s
 <rect x="60" y="14" width="840" height="616" rx="30" fill="{{edge}}"/>
@@ -172,10 +178,12 @@ def quiz():
         name = COLOURS[c][0]
         common = dict(picto=PICTOS[c], title=CATEGORY_NAMES[c], track_edge=mix(COLOURS[c][2], CARD, 0.9),
                       watermark=mix(COLOURS[c][3], "#FFFFFF", 0.35), **colour_params(c))
-        use_template("pregunta_%s.png" % name, "question", (960, 640), box_fill="#FFFFFF", box_edge=COLOURS[c][2],
-                     box_dash="none", badge="none", **common)
-        use_template("pregunta_%s_computador.png" % name, "question", (960, 640), box_fill="#ECEFF1",
-                     box_edge="#8A9399", box_dash="10 8", badge="inline", **common)
+        for suffix, cards in [("", dict(cards_dy=0, third_card="inline")),
+                              ("_dos", dict(cards_dy=ANSWER_ROWS[0] - TWO_ANSWER_ROWS[0], third_card="none"))]:
+            use_template("pregunta_%s%s.png" % (name, suffix), "question", (960, 640), box_fill="#FFFFFF",
+                         box_edge=COLOURS[c][2], box_dash="none", badge="none", **cards, **common)
+            use_template("pregunta_%s_computador%s.png" % (name, suffix), "question", (960, 640), box_fill="#ECEFF1",
+                         box_edge="#8A9399", box_dash="10 8", badge="inline", **cards, **common)
 
     # The 30-second bar: 772 x 24, laid over the track of the question background.
     body = """
@@ -680,7 +688,8 @@ GAME_SCREEN = [
     "elige_categoria.png", "cruzaste_la_meta.png", "roba_estrella.png", "ganaste.png", "resumen_partida.png",
     "respuesta_correcta.png", "respuesta_incorrecta.png", "fuera_de_tiempo.png",
     "respuesta_correcta_computador.png", "respuesta_incorrecta_computador.png",
-] + ["pregunta_%s.png" % c[0] for c in COLOURS[:6]] + ["pregunta_%s_computador.png" % c[0] for c in COLOURS[:6]] \
+] + ["pregunta_%s%s.png" % (c[0], k) for c in COLOURS[:6] for k in ("", "_dos")] \
+  + ["pregunta_%s_computador%s.png" % (c[0], k) for c in COLOURS[:6] for k in ("", "_dos")] \
   + ["barra_%s.png" % c[0] for c in COLOURS[:6]] + ["ganaste_%s.png" % c[0] for c in COLOURS[:6]] \
   + ["ficha_%s.png" % c[0] for c in COLOURS[:6]] \
   + ["pins.plist", "stars.plist", "correct_incorrect.plist", "moneda_quenal.plist", "botones_packs.plist",

@@ -779,28 +779,30 @@ def login_panels():
             out += field(x, y, W + 10, eid="field-" + key) + caption(x - W / 2 - 16, y, label, 22)
         return out
 
-    # Method choice.
-    b = panel(110, 92, 700, 480)
-    b += text(405, flip(430), "INICIAR SESIÓN", 40, TITLE_FONT, CARD_EDGE)
-    b += body_line(405, 365, "Guarda tus Quenales y tus packs en tu cuenta", 19, width=540)
+    # The buttons stand on their bottom-left corners at the layout's points; each card is centred on
+    # the screen and wide enough for its buttons, fields and captions, and its rule runs between the
+    # two rows of buttons.
+    b = panel(109, 92, 851, 572, eid="panel-method")
+    b += text(480, flip(430), "INICIAR SESIÓN", 40, TITLE_FONT, CARD_EDGE)
+    b += body_line(480, 385, "Guarda tus Quenales y tus packs en tu cuenta", 19, width=540)
     add_svg("seleccion_metodo.png", 960, 640, b)
 
-    b = panel(8, 64, 900, 588)
-    b += text(454, flip(532), "INICIAR SESIÓN", 40, TITLE_FONT, CARD_EDGE)
+    b = panel(72, 64, 888, 588, eid="panel-login")
+    b += text(480, flip(532), "INICIAR SESIÓN", 40, TITLE_FONT, CARD_EDGE)
     b += fields([("login_mail", "EMAIL"), ("login_pass", "CONTRASEÑA")])
-    b += '<path d="M40,%g H870" stroke="%s" stroke-width="3" opacity="0.5"/>' % (flip(166), TAN_EDGE)
+    b += '<path d="M104,%g H856" stroke="%s" stroke-width="3" opacity="0.5"/>' % (flip(205), TAN_EDGE)
     add_svg("login.png", 960, 640, b)
 
-    b = panel(8, 50, 900, 606)
-    b += text(454, flip(552), "USUARIO NUEVO", 40, TITLE_FONT, CARD_EDGE)
+    b = panel(47, 50, 913, 606, eid="panel-new-user")
+    b += text(480, flip(552), "USUARIO NUEVO", 40, TITLE_FONT, CARD_EDGE)
     b += fields([("create_mail", "EMAIL"), ("create_pass", "CONTRASEÑA"), ("create_pass2", "REPITE LA CONTRASEÑA")])
-    b += '<path d="M40,%g H870" stroke="%s" stroke-width="3" opacity="0.5"/>' % (flip(150), TAN_EDGE)
+    b += '<path d="M79,%g H881" stroke="%s" stroke-width="3" opacity="0.5"/>' % (flip(188), TAN_EDGE)
     add_svg("usuario_nuevo.png", 960, 640, b)
 
-    b = panel(20, 115, 890, 560)
-    b += text(455, flip(500), "RECUPERAR CONTRASEÑA", 40, TITLE_FONT, CARD_EDGE)
+    b = panel(62, 115, 898, 560, eid="panel-recover")
+    b += text(480, flip(500), "RECUPERAR CONTRASEÑA", 40, TITLE_FONT, CARD_EDGE)
     b += fields([("pass_mail", "EMAIL")])
-    b += body_line(455, 350, "Te enviaremos un email para elegir una contraseña nueva.", 18, width=800)
+    b += body_line(480, 370, "Te enviaremos un email para elegir una contraseña nueva.", 17, width=760)
     add_svg("recuperar_contrasena.png", 960, 640, b)
 
 

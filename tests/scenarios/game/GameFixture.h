@@ -176,7 +176,7 @@ protected:
                     for (int n = 0; n < 4 && q->getFocus() != i; ++n) keyDown(n % 2 ? Key::DOWN : Key::TAB);
                     keyDown(Key::ENTER);
                 } else if (useKeys) press(GameKey::Digit, i + 1);
-                else tap(Common::ANSWER_COORDS[i]);
+                else tap(QuizLayer::answerCoord(static_cast<unsigned int>(i), q->getQuestion()->getAnswerCount()));
                 return true;
             }
             if (q->isSelectingCategory()) {

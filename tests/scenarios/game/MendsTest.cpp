@@ -59,12 +59,12 @@ TEST_F(GameScreenTest, AfterAWrongAnswerTheButtonsStayOffUntilTheFeedbackEnds) {
     const size_t given = events->count(Common::EVENT_ANSWER_GIVEN);
     const size_t wrong = events->count(Common::EVENT_ANSWER_WRONG);
     const size_t right = events->count(Common::EVENT_ANSWER_RIGHT);
-    tap(Common::ANSWER_COORDS[(q->getRightAnswer() + 1) % q->getAnswerCount()]);
+    tap(QuizLayer::answerCoord((q->getRightAnswer() + 1) % q->getAnswerCount(), q->getAnswerCount()));
     ASSERT_EQ(events->count(Common::EVENT_ANSWER_WRONG), wrong + 1);
     tick(200); // the answers are back on show after 3 s
     EXPECT_TRUE(quiz()->getAnswersMenu()->isVisible());
     EXPECT_FALSE(quiz()->getAnswersMenu()->isEnabled());
-    tap(Common::ANSWER_COORDS[q->getRightAnswer()]);
+    tap(QuizLayer::answerCoord(q->getRightAnswer(), q->getAnswerCount()));
     press(GameKey::Digit, static_cast<int>(q->getRightAnswer()) + 1);
     EXPECT_EQ(events->count(Common::EVENT_ANSWER_GIVEN), given + 1);
     EXPECT_EQ(events->count(Common::EVENT_ANSWER_RIGHT), right);

@@ -29,8 +29,9 @@ TEST_F(GameScreenTest, TwoAnswersInOneFrameCountOnce) {
         ASSERT_TRUE(playUntilEvent(Common::EVENT_QUESTION_SHOWN, "Ana"));
         const size_t given = events->count(Common::EVENT_ANSWER_GIVEN);
         if (round == 0) {
-            tap(Common::ANSWER_COORDS[0]);
-            tap(Common::ANSWER_COORDS[1]);
+            const unsigned int count = quiz()->getQuestion()->getAnswerCount();
+            tap(QuizLayer::answerCoord(0, count));
+            tap(QuizLayer::answerCoord(1, count));
         } else {
             press(GameKey::Digit, 2);
             press(GameKey::Digit, 1);

@@ -43,6 +43,12 @@ protected:
     }
 };
 
+// A point inside the log-in button whose bottom-left corner is the layout point.
+Point onButton(const Point& corner) {
+    const float in = 20 * Common::SPRITE_SCALE;
+    return {corner.x + in, corner.y + in};
+}
+
 } // namespace
 
 TEST_F(Screens, LogInByTouchesMasksThePasswordAndAFailureIsSaidPlainly) {
@@ -51,10 +57,10 @@ TEST_F(Screens, LogInByTouchesMasksThePasswordAndAFailureIsSaidPlainly) {
     s.show(RefPtr<Scene>(scene));
     LoginScene::LoginLayer* l = scene->getLayer();
     EXPECT_FALSE(l->socialButton()->isEnabled()); // no social log-in on the desktop
-    s.tapAtPixels(Common::LOGIN_FB_BUTTON_COORD);
+    s.tapAtPixels(onButton(Common::LOGIN_FB_BUTTON_COORD));
     s.runFrames(2);
     EXPECT_FALSE(l->isWaiting());
-    s.tapAtPixels(Common::LOGIN_TG_BUTTON_COORD);
+    s.tapAtPixels(onButton(Common::LOGIN_TG_BUTTON_COORD));
     s.runFrames(2);
     ASSERT_EQ(l->currentPanel(), LoginScene::PANEL_LOGIN);
     s.tapAtPixels(Common::LOGIN_LOGIN_MAIL_FIELD_COORD);
@@ -65,7 +71,7 @@ TEST_F(Screens, LogInByTouchesMasksThePasswordAndAFailureIsSaidPlainly) {
     s.type("9");
     EXPECT_EQ(l->shownText(0), "ana@example.test");
     EXPECT_EQ(l->shownText(1), "*********");
-    s.tapAtPixels(Common::LOGIN_LOGIN_BUTTON_COORD);
+    s.tapAtPixels(onButton(Common::LOGIN_LOGIN_BUTTON_COORD));
     EXPECT_TRUE(l->isWaiting());
     ASSERT_TRUE(until(s, [&] { return l->isShowingMessage(); }, 3.0f));
     EXPECT_EQ(l->messageText(),
@@ -81,7 +87,7 @@ TEST_F(Screens, TwoDifferentPasswordsSendNothing) {
     l->typeInto(2, "ana@example.test");
     l->typeInto(3, "clave-uno");
     l->typeInto(4, "clave-dos");
-    s.tapAtPixels(Common::LOGIN_CREATE_BUTTON_COORD);
+    s.tapAtPixels(onButton(Common::LOGIN_CREATE_BUTTON_COORD));
     s.runFrames(1);
     EXPECT_EQ(l->messageText(), "Las contraseñas no coinciden.");
     EXPECT_EQ(Host::HostBridge::getInstance()->requestsInFlight(), 0u);
