@@ -149,8 +149,31 @@ function(brivanta_layering_checks)
   brivanta_warnings(brivanta_headers)
 endfunction()
 
+# GoogleTest, gmock and the standard headers the tests use, compiled once per build tree and shared by
+# every test binary (parsing them was about a third of each test file's compile time).
+set(BRIVANTA_TEST_PCH_SOURCE ${CMAKE_BINARY_DIR}/test_pch/TestPch.cpp)
+if(NOT EXISTS ${BRIVANTA_TEST_PCH_SOURCE})
+  file(WRITE ${BRIVANTA_TEST_PCH_SOURCE} "// Only carries the tests' precompiled header.\n")
+endif()
+add_library(brivanta_test_pch OBJECT ${BRIVANTA_TEST_PCH_SOURCE})
+target_link_libraries(brivanta_test_pch PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(brivanta_test_pch PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <fstream> <functional> <map> <memory> <sstream>
+  <string> <vector>)
+brivanta_warnings(brivanta_test_pch)
+# The tests' own code is built at -O1 in RelWithDebInfo: the libraries under test keep -O2, and -O1 halves
+# the time GCC spends on the assertion macros' expansions. The shared header must match it.
+set(BRIVANTA_TEST_OPT $<$<CONFIG:RelWithDebInfo>:-O1>)
+# GCC takes a precompiled header only under the same macros, and SDL_mixer's pkg-config flags (which
+# most tests get through the engine) define feature macros: every test and the header get them, which
+# changes nothing in C++, where g++ implies _GNU_SOURCE.
+set(BRIVANTA_TEST_OPT ${BRIVANTA_TEST_OPT} ${SDL2_MIXER_CFLAGS_OTHER})
+target_compile_options(brivanta_test_pch PRIVATE ${BRIVANTA_TEST_OPT})
+
 # brivanta_test(NAME <name> [DEPS ...]): one GoogleTest binary test_<name> from every .cpp of the calling
-# folder, registered with CTest as one test.
+# folder, registered with CTest as one test. It reuses the shared test header (brivanta_test_pch); a
+# target given other code-generation options afterwards (-O2, say) should set DISABLE_PRECOMPILE_HEADERS,
+# else GCC warns that the header does not fit and parses it as text.
 function(brivanta_test)
   cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -162,6 +185,14 @@ function(brivanta_test)
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   brivanta_warnings(${target})
+  target_compile_options(${target} PRIVATE ${BRIVANTA_TEST_OPT})
+  target_precompile_headers(${target} REUSE_FROM brivanta_test_pch)
+  # A header that does not fit this target's options is a missed speed-up, not a fault. GCC 12 checks the
+  # libstdc++ code of a precompiled header as if it were ours, and its object-size checks misfire there on
+  # std::string's copies (known false positives that the system-header rule hides without the header);
+  # the tests' sanitizer run checks their memory accesses for real.
+  target_compile_options(${target} PRIVATE -Wno-error=invalid-pch
+    "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overread;-Wno-stringop-overflow;-Wno-restrict>")
   if(TARGET assets)
     add_dependencies(${target} assets)
   endif()

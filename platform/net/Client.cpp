@@ -85,6 +85,9 @@ struct Client::Impl {
 
     void shutdown() {
         asio::post(io, [this] {
+            // A tick whose wait had already finished is queued behind this and would arm the timer
+            // again, keeping io.run() (and the join below) going for ever: it checks this flag.
+            closing = true;
             wanted = false;
             recovering = false;
             closeSocket();
@@ -373,7 +376,7 @@ struct Client::Impl {
         }
         tickTimer.expires_after(std::chrono::milliseconds(200));
         tickTimer.async_wait([this](beast::error_code ec) {
-            if (!ec) tick();
+            if (!ec && !closing) tick();
         });
     }
 
@@ -393,6 +396,7 @@ struct Client::Impl {
     // network-thread state
     uint64_t generation = 0;
     bool open = false, connecting = false, wanted = false, recovering = false;
+    bool closing = false; // set once by shutdown(); no tick runs after it
     int64_t nextId = 1;
     std::map<int64_t, Pending> pending;
     std::vector<std::function<void(int)>> connectWaiters;

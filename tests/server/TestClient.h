@@ -1,16 +1,9 @@
 #pragma once
 // Test side of the protocol: a blocking wrapper around Net::Client (replies and pushes are pumped with
 // poll(), as the game's main loop would) and a raw WebSocket that sends any text.
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-
-#include <sys/socket.h>
-
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,44 +76,24 @@ public:
     std::vector<std::pair<Net::Link, int>> links;
 };
 
-// A WebSocket without the client library, to send what the library never would.
+// A WebSocket without the client library, to send what the library never would. Its Beast stream lives
+// in TestClient.cpp, so that the test files including this header do not each compile Beast.
 class RawSocket {
 public:
-    bool open(uint16_t port) {
-        try {
-            tcp_.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
-            // Reads give up after 10 s rather than hang a test.
-            timeval tv{10, 0};
-            setsockopt(tcp_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-            ws_.next_layer().handshake(boost::asio::ssl::stream_base::client);
-            ws_.handshake("127.0.0.1", "/");
-            ws_.read_message_max(1 << 20);
-            ws_.text(true);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+    RawSocket();
+    ~RawSocket();
+    RawSocket(const RawSocket&) = delete;
+    RawSocket& operator=(const RawSocket&) = delete;
+
+    bool open(uint16_t port);
     // False once the server has closed the connection.
-    bool send(const std::string& text) {
-        boost::beast::error_code ec;
-        ws_.write(boost::asio::buffer(text), ec);
-        return !ec;
-    }
+    bool send(const std::string& text);
     // The next message, or nothing when the connection closed.
-    std::optional<std::string> receive() {
-        boost::beast::flat_buffer buffer;
-        boost::beast::error_code ec;
-        ws_.read(buffer, ec);
-        if (ec) return std::nullopt;
-        return boost::beast::buffers_to_string(buffer.data());
-    }
+    std::optional<std::string> receive();
 
 private:
-    boost::asio::io_context io_;
-    boost::asio::ssl::context tls_{boost::asio::ssl::context::tls_client};
-    boost::beast::websocket::stream<boost::beast::ssl_stream<boost::asio::ip::tcp::socket>> ws_{io_, tls_};
-    boost::asio::ip::tcp::socket& tcp_ = boost::beast::get_lowest_layer(ws_);
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
 };
 
 } // namespace TestServer
