@@ -17,6 +17,8 @@ OnlineSeat::OnlineSeat(std::string localUser, uint32_t seed)
     driver_.heldTurn = [this](const std::string& name) {
         onTurn_ = name;
         if (!isRemote(name)) {
+            // The turn came back here after the other player left: there is no one to play against.
+            if (!leftUser_.empty()) stopped_ = leftUser_ + " left the game";
             NetState::getInstance()->isReplayingTurn(false);
             return false;
         }
@@ -73,7 +75,11 @@ void OnlineSeat::setPolicies() {
 }
 
 void OnlineSeat::leftPlayer(std::string user) {
-    if (!isWon()) stopped_ = user + " left the game";
+    if (isWon() || user == localUser_) return;
+    // Steps sent before leaving (the winning one, say) may still wait here to be replayed: the game
+    // stops only when the seat needs one more of them, or when the turn comes back here.
+    leftUser_ = user;
+    stopIfLeft();
 }
 
 void OnlineSeat::connectionError(NetState::RequestStatus status) {
@@ -86,7 +92,14 @@ void OnlineSeat::rejectedMove(std::string text, std::string reason) {
 }
 
 void OnlineSeat::passedTurn(std::string user, std::string reason) {
-    if (!isWon()) stopped_ = "the turn of " + user + " was passed (" + reason + ")";
+    if (isWon()) return;
+    if (reason == "left") return leftPlayer(user); // the steps sent before leaving are still replayed
+    stopped_ = "the turn of " + user + " was passed (" + reason + ")";
+}
+
+void OnlineSeat::stopIfLeft() {
+    if (!leftUser_.empty() && awaitingRemote_ && replay_.empty() && driver_.pending() == 0 && !isWon())
+        stopped_ = leftUser_ + " left the game";
 }
 
 void OnlineSeat::replayNext() {
@@ -104,4 +117,5 @@ void OnlineSeat::frame() {
     if (awaitingRemote_ && driver_.pending() == 0) replayNext();
     while (!isWon() && stopped_.empty() && driver_.step())
         if (awaitingRemote_ && driver_.pending() == 0) replayNext();
+    if (stopped_.empty()) stopIfLeft();
 }

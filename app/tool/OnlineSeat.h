@@ -40,6 +40,8 @@ private:
     bool remoteOnTurn() const { return isRemote(onTurn_); }
     void replayNext();
     void setPolicies();
+    // Stops the game once the player who left is needed for a step that never came.
+    void stopIfLeft();
 
     std::string localUser_;
     std::mt19937 rng_;
@@ -49,6 +51,7 @@ private:
     bool questionPending_ = false; // the current step's question has not been asked yet
     std::string onTurn_;
     std::string stopped_;
+    std::string leftUser_; // the remote player who left the room, once told
     std::vector<double> waits_;
     std::vector<std::chrono::steady_clock::time_point> replays_;
 };

@@ -119,7 +119,7 @@ TEST(ScreenAgainstTool, TheGameScreenPlaysAWholeOnlineGameByKeysAndEndsLikeTheOt
     net->setRoomView(nullptr);
     s.show(RefPtr<Scene>(OnlineMenuScene::create()));
     ASSERT_TRUE(until([&] { return dynamic_cast<GameScene*>(s.runningScene()) != nullptr; }))
-        << readFile(tool.dir + "/out.txt");
+        << readFile(tool.dir + "/out.txt") << "\nserver:\n" << server.log();
     RefPtr<GameScene> game(static_cast<GameScene*>(s.runningScene()));
     ASSERT_TRUE(game->getOnlineTurns());
     const std::string me = NetState::getInstance()->getUser();

@@ -1,7 +1,8 @@
 #pragma once
 // One device of an online game as a `brivanta-tool online-play` process: it logs in (making the account
 // the first time), quick-matches, plays with the computer's choices, and writes its final game state
-// and the timing of its steps into its folder. Its output goes to <dir>/out.txt.
+// and the timing of its steps into its folder. Its output, with every line of its log (shown when a
+// test fails), goes to <dir>/out.txt.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ struct Device {
         std::vector<std::string> args = {BRIVANTA_TOOL_BIN, "online-play", "--server", "wss://127.0.0.1:" + std::to_string(port),
                                          "--email", email, "--password", "secreto-" + std::to_string(seed), "--data",
                                          dir + "/data", "--out", dir + "/state.bin", "--timing", dir + "/timing.txt",
-                                         "--seed", std::to_string(seed), "--timeout", "150"};
+                                         "--seed", std::to_string(seed), "--timeout", "150", "--verbose"};
         if (const char* assets = std::getenv("BRIVANTA_ASSETS")) args.insert(args.end(), {"--assets", assets});
         pid = fork();
         if (pid == 0) {
