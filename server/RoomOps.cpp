@@ -220,6 +220,7 @@ void Service::opRoomJoin(const PeerPtr& peer, const Request& r) {
         if (state == -2) return dbError(peer, r, error);
         if (state == 0) { // already in: joining again changes nothing
             tx.commit();
+            subscribe(peer, id);
             Object info;
             if (!roomInfo(id, info, error)) return dbError(peer, r, error);
             return reply(peer, r.id, Net::kOk, {{"room", info}});
@@ -238,6 +239,9 @@ void Service::opRoomJoin(const PeerPtr& peer, const Request& r) {
         if (!ok || !tx.commit()) return dbError(peer, r, error.empty() ? tx.error() : error);
         Object info;
         if (!roomInfo(id, info, error)) return dbError(peer, r, error);
+        // The joiner hears the room from its join on: an owner that starts the game as soon as it hears
+        // the join must not start it before the joiner can hear that, or the first move.
+        subscribe(peer, id);
         reply(peer, r.id, Net::kOk, {{"room", info}});
         emit(id, {{"push", "userJoined"}, {"room", id}, {"user", name}});
         return;
@@ -245,12 +249,16 @@ void Service::opRoomJoin(const PeerPtr& peer, const Request& r) {
     reply(peer, r.id, Net::kNotFound, {}, "no open room with those properties");
 }
 
+void Service::subscribe(const PeerPtr& peer, const std::string& roomId) {
+    peer->presence->subscriptions.insert(roomId);
+    subscribers_[roomId].insert(peer->presence.get());
+}
+
 void Service::opRoomSubscribe(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
     if (!requireMember(peer, r, id)) return;
-    peer->presence->subscriptions.insert(id);
-    subscribers_[id].insert(peer->presence.get());
+    subscribe(peer, id);
     reply(peer, r.id, Net::kOk);
 }
 

@@ -109,6 +109,8 @@ private:
     // replies (forbidden or a storage error) and returns false.
     bool requireMember(const std::shared_ptr<Peer>& peer, const Net::Request& r, const std::string& roomId,
                        bool orLeft = false);
+    // Sends the room's events to the peer's user from now on (a member's join and subscribe).
+    void subscribe(const std::shared_ptr<Peer>& peer, const std::string& roomId);
     // Passes the turn from `from` (who must hold it at move `seq`) to the next active member, recording
     // the move. Returns kOk, kNotYourTurn (someone else moved first) or kServerError.
     int passTurn(const std::string& roomId, const std::string& from, int64_t seq, int64_t turnTime,

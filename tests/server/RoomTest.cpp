@@ -1,4 +1,5 @@
 // The room service: a whole two-player game, every refusal, turn time-outs and connection recovery.
+#include <algorithm>
 #include <thread>
 
 #include "Fixture.h"
@@ -141,6 +142,36 @@ TEST_F(RoomTest, ATurnNotPlayedInTimePassesOn) {
     EXPECT_EQ(Net::stringOr(b->pushes[size_t(mc)].fields, "reason"), "timeout");
     EXPECT_EQ(Net::stringOr(b->pushes[size_t(mc)].fields, "next"), bn);
     EXPECT_EQ(a->call("roomMove", {{"room", room}, {"move", "late"}}).code, Net::kNotYourTurn);
+}
+
+// An owner may start as soon as it hears a join (the quick match does): the joiner hears the start and
+// the first move even before its own subscribe request.
+TEST_F(RoomTest, AJoinerHearsAStartMadeBeforeItSubscribes) {
+    const std::string an = uniqueName("ines"), bn = uniqueName("juan");
+    auto a = roomUser(an);
+    auto b = roomUser(bn);
+    const std::string stateId = uniqueName("joinrace");
+    const Net::StrMap props{{"stateId", stateId}, {"started", "0"}};
+    auto created = a->call("roomCreate", {{"name", "TestRoomName-1"}, {"maxUsers", 2}, {"properties", props}, {"turnTime", 1500}});
+    ASSERT_EQ(created.code, Net::kOk) << created.error;
+    const std::string room = Net::stringOr(*Net::getObject(created.fields, "room"), "id");
+    ASSERT_EQ(a->call("roomJoin", {{"properties", props}}).code, Net::kOk);
+    ASSERT_EQ(b->call("roomJoin", {{"properties", props}}).code, Net::kOk);
+    ASSERT_GE(a->waitPush("userJoined"), 0);
+    ASSERT_EQ(a->call("roomStart", {{"room", room}}).code, Net::kOk);
+    ASSERT_EQ(a->call("roomMove", {{"room", room}, {"move", "0 4 2 -1 -1 37 3 -1 0"}}).code, Net::kOk);
+    const int gs = b->waitPush("gameStarted");
+    ASSERT_GE(gs, 0);
+    const int mc = b->waitPush("moveCompleted", size_t(gs));
+    ASSERT_GE(mc, 0);
+    EXPECT_EQ(Net::stringOr(b->pushes[size_t(mc)].fields, "sender"), an);
+    // Subscribing afterwards changes nothing and sends nothing twice.
+    EXPECT_EQ(b->call("roomSubscribe", {{"room", room}}).code, Net::kOk);
+    ASSERT_EQ(a->call("roomUpdate", {{"room", room}, {"data", Net::base64Encode("x")}}).code, Net::kOk);
+    ASSERT_GE(b->waitPush("update", size_t(mc)), 0);
+    auto updates = [&] { return std::count_if(b->pushes.begin(), b->pushes.end(), [](const Net::Push& p) { return p.kind == "update"; }); };
+    b->pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(updates(), 1);
 }
 
 // A raw connection that logs in and connects as a room user, to drop it without the library's help.
