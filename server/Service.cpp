@@ -110,12 +110,12 @@ void Service::reply(const PeerPtr& peer, int64_t id, int code, Object fields, co
     fields["id"] = id;
     fields["code"] = code;
     if (!error.empty()) fields["error"] = error;
-    queueSend(peer, id, Net::encodeMessage(fields));
+    queueSend(peer, id, Net::encodeMessage(fields), code == Net::kOk);
 }
 
-void Service::queueSend(const PeerPtr& peer, int64_t id, std::string text) {
+void Service::queueSend(const PeerPtr& peer, int64_t id, std::string text, bool success) {
     if (batch_) {
-        outgoing_.push_back(Outgoing{peer, id, std::move(text)});
+        outgoing_.push_back(Outgoing{peer, id, std::move(text), success});
     } else {
         peer->send(std::move(text));
     }
@@ -164,10 +164,22 @@ void Service::inBatch(const std::function<void()>& work) {
     beginBatch();
     if (!batch_) return work();
     {
+        const size_t repliesBefore = outgoing_.size(), eventsBefore = events_.size();
         Transaction part(*db_);
         work();
-        // A failed statement rolls back this part only; its reply (an error) still goes out.
-        if (part.ok()) part.commit();
+        // A failed statement rolls back this part only; its reply (an error) still goes out. An OK it
+        // queued anyway (say a room notice the shared channel refused after the writes) would report
+        // rolled-back work as done: it becomes a storage error, and the part's events are dropped.
+        if (part.ok() && !part.commit()) {
+            for (size_t i = repliesBefore; i < outgoing_.size(); ++i) {
+                Outgoing& o = outgoing_[i];
+                if (!o.success) continue;
+                Log::print("Storage error: request %lld was rolled back after its work", static_cast<long long>(o.id));
+                o.text = Net::encodeMessage({{"id", o.id}, {"code", Net::kServerError}, {"error", "storage error"}});
+                o.success = false;
+            }
+            if (events_.size() > eventsBefore) events_.resize(eventsBefore);
+        }
     }
     // A full batch commits at once: replies flow out while the next batch is worked on, instead of every
     // client waiting for one huge batch and then the server waiting for every client.
