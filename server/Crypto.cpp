@@ -40,6 +40,8 @@ std::string hashPassword(const std::string& password) {
 }
 
 bool verifyPassword(const std::string& hash, const std::string& password) {
+    // An account stored without a password hash matches nothing.
+    if (hash.empty()) return false;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

@@ -107,7 +107,8 @@ void Service::emit(const std::string& roomId, const Object& push) {
     if (db_->sharedChannel()) {
         // Inside the batch, PostgreSQL sends the notice at commit, and not at all on a rollback.
         if (db_->notify(roomId + "\n" + text, error)) return;
-        Log::print("Room event not shared (%s); delivered here only", error.c_str());
+        // Inside the batch the failed notice spoils the request's part, which rolls back: nothing to tell.
+        Log::print("Room event not shared (%s)%s", error.c_str(), batch_ ? "" : "; delivered here only");
     }
     if (batch_) {
         events_.emplace_back(roomId, text);

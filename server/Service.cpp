@@ -24,6 +24,16 @@ std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
+
+// Every password is 6 to 128 characters (UTF-8 code points, so a Spanish password is not cut short by its
+// accents). No path takes an empty one: a name that is known is not a proof of who asks.
+constexpr size_t kMinPasswordChars = 6;
+constexpr size_t kMaxPasswordChars = 128;
+bool passwordFits(const std::string& password) {
+    const size_t chars = size_t(std::count_if(password.begin(), password.end(),
+                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return chars >= kMinPasswordChars && chars <= kMaxPasswordChars;
+}
 } // namespace
 
 int64_t Service::now() {
@@ -100,12 +110,12 @@ void Service::reply(const PeerPtr& peer, int64_t id, int code, Object fields, co
     fields["id"] = id;
     fields["code"] = code;
     if (!error.empty()) fields["error"] = error;
-    queueSend(peer, id, Net::encodeMessage(fields));
+    queueSend(peer, id, Net::encodeMessage(fields), code == Net::kOk);
 }
 
-void Service::queueSend(const PeerPtr& peer, int64_t id, std::string text) {
+void Service::queueSend(const PeerPtr& peer, int64_t id, std::string text, bool success) {
     if (batch_) {
-        outgoing_.push_back(Outgoing{peer, id, std::move(text)});
+        outgoing_.push_back(Outgoing{peer, id, std::move(text), success});
     } else {
         peer->send(std::move(text));
     }
@@ -154,10 +164,22 @@ void Service::inBatch(const std::function<void()>& work) {
     beginBatch();
     if (!batch_) return work();
     {
+        const size_t repliesBefore = outgoing_.size(), eventsBefore = events_.size();
         Transaction part(*db_);
         work();
-        // A failed statement rolls back this part only; its reply (an error) still goes out.
-        if (part.ok()) part.commit();
+        // A failed statement rolls back this part only; its reply (an error) still goes out. An OK it
+        // queued anyway (say a room notice the shared channel refused after the writes) would report
+        // rolled-back work as done: it becomes a storage error, and the part's events are dropped.
+        if (part.ok() && !part.commit()) {
+            for (size_t i = repliesBefore; i < outgoing_.size(); ++i) {
+                Outgoing& o = outgoing_[i];
+                if (!o.success) continue;
+                Log::print("Storage error: request %lld was rolled back after its work", static_cast<long long>(o.id));
+                o.text = Net::encodeMessage({{"id", o.id}, {"code", Net::kServerError}, {"error", "storage error"}});
+                o.success = false;
+            }
+            if (events_.size() > eventsBefore) events_.resize(eventsBefore);
+        }
     }
     // A full batch commits at once: replies flow out while the next batch is worked on, instead of every
     // client waiting for one huge batch and then the server waiting for every client.
@@ -236,6 +258,9 @@ void Service::opRegister(const PeerPtr& peer, const Request& r) {
         reply(peer, r.id, Net::kBadRequest, {}, "email must hold an at sign");
         return;
     }
+    // Not kRefused or kNameTaken: those say the account exists, and a caller would go on to log in to it.
+    if (!passwordFits(Net::stringOr(r.args, "password")))
+        return reply(peer, r.id, Net::kBadRequest, {}, "password must be 6 to 128 characters");
     auto exists = [this](const std::string& column, const std::string& value, bool& found, std::string& error) {
         Rows rows;
         const bool ok = db_->exec("SELECT 1 FROM users WHERE " + column + " = ?1", {value}, &rows, error);
@@ -288,6 +313,13 @@ void Service::opLogin(const PeerPtr& peer, const Request& r) {
         return reply(peer, r.id, Net::kRateLimited, {}, "too many attempts, try again later");
     }
     addressAttempts_.record(peer->address(), t);
+    const std::string password = Net::stringOr(r.args, "password");
+    // A password outside the rule matches no account, not even one an older service stored without any:
+    // the same answer as a wrong password, counted as one, without a look-up.
+    if (!passwordFits(password)) {
+        accountFailures_.record(key, t);
+        return reply(peer, r.id, Net::kRefused, {}, "wrong e-mail or password");
+    }
     Rows rows;
     std::string error;
     if (!db_->exec(std::string("SELECT id, pwhash, name, display FROM users WHERE ") + (byEmail ? "email" : "name") +
@@ -296,7 +328,6 @@ void Service::opLogin(const PeerPtr& peer, const Request& r) {
         return dbError(peer, r, error);
     const bool known = !rows.empty();
     const std::string hash = known ? rows[0][1].value_or("") : dummyHash_;
-    const std::string password = Net::stringOr(r.args, "password");
     Row user = known ? rows[0] : Row{};
     offload<bool>([hash, password]() { return Crypto::verifyPassword(hash, password); },
                   [this, peer, r, key, known, user](bool good) {
@@ -401,6 +432,7 @@ void Service::opResetPassword(const PeerPtr& peer, const Request& r) {
         return dbError(peer, r, error);
     if (rows.empty()) return reply(peer, r.id, Net::kBadResetToken, {}, "unknown, used or expired token");
     const std::string password = Net::stringOr(r.args, "password");
+    if (!passwordFits(password)) return reply(peer, r.id, Net::kBadRequest, {}, "password must be 6 to 128 characters");
     offload<std::string>([password]() { return Crypto::hashPassword(password); }, [this, peer, r, hash](std::string pw) {
         if (pw.empty()) return reply(peer, r.id, Net::kServerError, {}, "out of memory");
         Transaction tx(*db_);

@@ -52,7 +52,8 @@ private:
     void reply(const std::shared_ptr<Peer>& peer, int64_t id, int code, Net::Object fields = {},
                const std::string& error = {});
     // Sends now, or after the open batch commits (so nothing is acknowledged before it is on disk).
-    void queueSend(const std::shared_ptr<Peer>& peer, int64_t id, std::string text);
+    // `success`: the text is an OK reply, which must not stand if the request's writes are rolled back.
+    void queueSend(const std::shared_ptr<Peer>& peer, int64_t id, std::string text, bool success = false);
     // Work from one turn of the loop shares one transaction and one disk flush; replies and room events
     // wait for the commit.
     void beginBatch();
@@ -159,6 +160,7 @@ private:
         std::weak_ptr<Peer> peer;
         int64_t id; // 0 for a push
         std::string text;
+        bool success = false; // an OK reply
     };
     std::unique_ptr<Transaction> batch_;
     int batchParts_ = 0;

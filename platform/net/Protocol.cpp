@@ -43,6 +43,7 @@ struct Operation {
 };
 
 constexpr int64_t kText = int64_t(kMaxTextBytes);
+constexpr int64_t kPassword = 4 * 128; // 128 characters of up to four UTF-8 bytes
 
 Field text(const char* name, int64_t min = 1, int64_t max = 64, bool optional = false) {
     return Field{name, Kind::Text, min, max, optional};
@@ -53,13 +54,14 @@ Field properties() { return Field{"properties", Kind::Map, 0, int64_t(kMaxProper
 const std::map<std::string, Operation>& operations() {
     static const std::map<std::string, Operation> table = {
         {"ping", {{}}},
-        {"register", {{text("name"), text("email", 3, 254), text("password", 6, 128)}}},
-        {"login", {{text("email", 1, 254, true), text("name", 1, 64, true), text("password", 1, 128)}}},
+        // Passwords: bytes enough for 128 characters; the server checks the count of characters.
+        {"register", {{text("name"), text("email", 3, 254), text("password", 6, kPassword)}}},
+        {"login", {{text("email", 1, 254, true), text("name", 1, 64, true), text("password", 0, kPassword)}}},
         {"auth", {{text("session", 64, 64)}}},
         {"logout", {{}}},
         {"setName", {{text("name", 1, kText)}}},
         {"resetRequest", {{text("email", 3, 254)}}},
-        {"resetPassword", {{text("token", 64, 64), text("password", 6, 128)}}},
+        {"resetPassword", {{text("token", 64, 64), text("password", 6, kPassword)}}},
         {"docGet", {{text("db"), text("collection"), text("userId")}}},
         {"docSave", {{text("db"), text("collection"), text("userId"), Field{"doc", Kind::Map, 0, int64_t(kMaxDocumentKeys)}}}},
         {"roomConnect", {{text("name")}}},

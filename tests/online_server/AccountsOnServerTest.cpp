@@ -148,6 +148,18 @@ TEST_F(AccountsOnServer, CreateLogInSaveCoinsAndReadThemBackAfterARestartOfBoth)
     EXPECT_FALSE(Common::isUserLoggedIn());
 }
 
+// The server takes no account without a password, and the desktop has no social provider to vouch for
+// one: the social account's requests fail with codes the log-in screen turns into its social message
+// (4 is not "exists", so no log-in to it follows; 1 is a refused log-in), and nobody is logged in.
+TEST_F(AccountsOnServer, SocialAccountsWithoutAPasswordAreRefused) {
+    App42User* u = App42User::getInstance();
+    u->createUserWithFB("12345", "ana@example.test");
+    ASSERT_TRUE(until([&] { return events.has("create failed 4"); })) << ::testing::PrintToString(events.events);
+    u->loginUserWithFB("12345");
+    ASSERT_TRUE(until([&] { return events.has("login failed 1"); })) << ::testing::PrintToString(events.events);
+    EXPECT_FALSE(Common::isUserLoggedIn());
+}
+
 TEST_F(AccountsOnServer, WithNoServerEveryRequestFailsAndNothingWaits) {
     ASSERT_TRUE(server.stop());
     App42User::getInstance()->loginUserWithMail("ana@example.test", "secreto-1");

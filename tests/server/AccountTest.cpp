@@ -2,6 +2,8 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "server/Crypto.h"
+#include "server/Db.h"
 
 using namespace TestServer;
 
@@ -78,6 +80,61 @@ TEST_F(AccountTest, PasswordResetWorksOnceAndEndsOldSessions) {
     EXPECT_EQ(c->call("login", {{"email", a.email}, {"password", "nueva-clave"}}).code, Net::kOk);
     auto d = connected();
     EXPECT_EQ(d->call("auth", {{"session", a.session}}).code, Net::kUnauthorized);
+}
+
+// A row written straight into the server's storage, as an older service may have left it.
+void plantUser(const std::string& dataDir, const std::string& pgUri, const std::string& name, const std::string& pwhash) {
+    std::string error;
+    auto db = pgUri.empty() ? Server::openSqlite(dataDir + "/brivanta.sqlite", error) : Server::openPostgres(pgUri, error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->exec("INSERT INTO users (id, name, email, pwhash, display, created) VALUES (?1, ?2, ?3, ?4, '', 0)",
+                         {"planted-" + name, name, name + "@example.test", pwhash}, nullptr, error))
+        << error;
+}
+
+TEST_F(AccountTest, PasswordsOutsideSixTo128CharactersAreRefusedOnEveryPath) {
+    auto c = connected();
+    // Registering: a bad request, never the "exists" codes (a caller would try to log in to it).
+    const std::string three = "\xc3\xb1\xc3\xb1\xc3\xb1"; // three characters in six bytes
+    std::string tooLong;
+    for (int i = 0; i < 129; ++i) tooLong += "\xc3\xb1";
+    int n = 0;
+    for (const std::string& bad : {std::string(), std::string("12345"), three, tooLong, std::string(129, 'a')}) {
+        const std::string mail = "short" + std::to_string(++n) + "@example.test";
+        auto r = c->call("register", {{"name", "fb_" + std::to_string(n)}, {"email", mail}, {"password", bad}});
+        EXPECT_EQ(r.code, Net::kBadRequest) << bad.size() << " bytes: " << r.error;
+        EXPECT_EQ(c->call("login", {{"email", mail}, {"password", bad}}).code, Net::kRefused) << bad.size();
+    }
+    // 128 characters of two bytes each fit.
+    const std::string longest = tooLong.substr(2);
+    ASSERT_EQ(c->call("register", {{"name", "longest"}, {"email", "longest@example.test"}, {"password", longest}}).code,
+              Net::kOk);
+    EXPECT_EQ(c->call("login", {{"email", "longest@example.test"}, {"password", longest}}).code, Net::kOk);
+    EXPECT_EQ(c->call("login", {{"email", "longest@example.test"}, {"password", ""}}).code, Net::kRefused);
+
+    // Accounts stored with no password, or with the hash of an empty one, cannot be logged into.
+    ASSERT_TRUE(Server::Crypto::init());
+    const std::string pg = onPostgres() ? cluster_->uri() : std::string();
+    plantUser(server_->dataDir(), pg, "fb_1001", "");
+    plantUser(server_->dataDir(), pg, "fb_1002", Server::Crypto::hashPassword(""));
+    for (const char* name : {"fb_1001", "fb_1002"}) {
+        EXPECT_EQ(c->call("login", {{"name", name}, {"password", ""}}).code, Net::kRefused) << name;
+        EXPECT_EQ(c->call("login", {{"name", name}, {"password", "cualquiera"}}).code, Net::kRefused) << name;
+        EXPECT_EQ(c->call("login", {{"email", std::string(name) + "@example.test"}, {"password", ""}}).code,
+                  Net::kRefused)
+            << name;
+    }
+
+    // Resetting: a short password is refused and leaves the token usable.
+    auto d = connected();
+    const Account a = loggedIn(*d);
+    ASSERT_EQ(d->call("resetRequest", {{"email", a.email}}).code, Net::kOk);
+    const std::string token = mailedToken(a.email);
+    ASSERT_EQ(token.size(), 64u);
+    for (const std::string& bad : {std::string(), three})
+        EXPECT_EQ(d->call("resetPassword", {{"token", token}, {"password", bad}}).code, Net::kBadRequest);
+    EXPECT_EQ(d->call("resetPassword", {{"token", token}, {"password", "nueva-clave"}}).code, Net::kOk);
+    EXPECT_EQ(d->call("login", {{"email", a.email}, {"password", "nueva-clave"}}).code, Net::kOk);
 }
 
 TEST_F(AccountTest, LogInFailuresPerAccountAreLimited) {

@@ -121,6 +121,34 @@ TEST_F(RoomTest, TwoPlayersPlayAWholeGame) {
     EXPECT_EQ(beto->call("stateLoad", {{"stateId", stateId}}).code, Net::kNotFound);
 }
 
+// Quotes double in the notice's JSON: 14 such properties make a room event of about 11 KB, more than
+// PostgreSQL's notices carry. There the change is refused as a storage error and nothing of it stays or is
+// told; alone, the server takes it.
+TEST_F(RoomTest, ARoomEventTooLargeToShareIsNeverReportedDone) {
+    auto ana = roomUser(uniqueName("ana"));
+    auto beto = roomUser(uniqueName("beto"));
+    const std::string room = openRoom(*ana, uniqueName("0123456789abcdef"), {ana.get(), beto.get()});
+    Net::StrMap big;
+    for (int i = 0; i < 14; ++i) big[std::to_string(i) + std::string(250, 'k')] = std::string(256, '"');
+    const size_t before = beto->pushes.size();
+    auto locked = ana->call("roomLock", {{"room", room}, {"properties", big}});
+    auto info = ana->call("roomInfo", {{"room", room}});
+    ASSERT_EQ(info.code, Net::kOk);
+    const size_t kept = Net::getObject(*Net::getObject(info.fields, "room"), "properties")->size();
+    if (onPostgres()) {
+        EXPECT_EQ(locked.code, Net::kServerError);
+        EXPECT_EQ(kept, 2u); // stateId and started only
+    } else {
+        EXPECT_EQ(locked.code, Net::kOk) << locked.error;
+        EXPECT_EQ(kept, 16u);
+    }
+    // The room goes on: the next change is the next event the other player hears.
+    EXPECT_EQ(ana->call("roomLock", {{"room", room}, {"properties", Net::StrMap{{"started", "1"}}}}).code, Net::kOk);
+    const int changed = beto->waitPush("propertiesChanged", before);
+    ASSERT_GE(changed, 0);
+    EXPECT_EQ(Net::getObject(beto->pushes[size_t(changed)].fields, "properties")->size(), onPostgres() ? 1u : 14u);
+}
+
 TEST_F(RoomTest, RoomNamesBelongToOneAccountAndNeedALogIn) {
     const std::string name = uniqueName("dora");
     auto dora = roomUser(name);

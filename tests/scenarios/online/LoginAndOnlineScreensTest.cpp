@@ -111,9 +111,18 @@ TEST_F(Screens, TheOnlineMenuWithoutAServerSaysSoAndGoesBack) {
 // The desktop has no social provider; here one is injected, with the host's answers, to follow the
 // path after a success by keys alone: the account is made (or, existing, logged in to), named after
 // the social profile, the cloud copy of the player account is fetched, and the mode menu follows.
+// Refused by the service (our server takes no account without a password: code 4 for the creation,
+// 1 for the log-in), the path ends in the social message with nobody logged in.
 TEST_F(Screens, ASocialSuccessMakesOrEntersTheAccountAndGoesOnToTheModeMenu) {
-    for (bool exists : {false, true}) {
-        SCOPED_TRACE(exists ? "the account exists" : "a new account");
+    struct Case {
+        const char* name;
+        int createFailure; // 0: created
+        bool loginRefused;
+    };
+    for (const Case& c : {Case{"a new account", 0, false}, Case{"the account exists", 1, false},
+                          Case{"the service refuses the account", 4, false},
+                          Case{"the service refuses the log-in", 1, true}}) {
+        SCOPED_TRACE(c.name);
         Host::HostBridge::resetForTests();
         App42User::resetForTests();
         App42Storage::resetForTests();
@@ -152,13 +161,29 @@ TEST_F(Screens, ASocialSuccessMakesOrEntersTheAccountAndGoesOnToTheModeMenu) {
         EXPECT_TRUE(l->isWaiting());
         Java_com_norvane_FacebookLoginJNI_doLoginSuccess("12345");
         ASSERT_TRUE(until(s, [&] { return called("createUser fb_12345 ana@example.test "); }, 3.0f));
-        if (exists) {
-            Java_com_norvane_App42UserJNI_createUserFailure("fb_12345", "ana@example.test", "", 1);
+        if (c.createFailure != 0) {
+            Java_com_norvane_App42UserJNI_createUserFailure("fb_12345", "ana@example.test", "", c.createFailure);
         } else {
             Java_com_norvane_App42UserJNI_createUserSuccess("fb_12345", "ana@example.test");
         }
-        ASSERT_TRUE(until(s, [&] { return called("loginUser fb_12345 "); }, 3.0f));
-        Java_com_norvane_App42UserJNI_loginUserSuccess("u-12345", "token-12345", "");
+        const bool refused = c.createFailure == 4 || c.loginRefused;
+        if (c.createFailure == 4) {
+            ASSERT_TRUE(until(s, [&] { return l->isShowingMessage(); }, 3.0f));
+            EXPECT_FALSE(called("loginUser fb_12345 "));
+        } else {
+            ASSERT_TRUE(until(s, [&] { return called("loginUser fb_12345 "); }, 3.0f));
+            if (c.loginRefused) Java_com_norvane_App42UserJNI_loginUserFailure("fb_12345", 1);
+            else Java_com_norvane_App42UserJNI_loginUserSuccess("u-12345", "token-12345", "");
+        }
+        if (refused) {
+            ASSERT_TRUE(until(s, [&] { return l->isShowingMessage(); }, 3.0f));
+            EXPECT_EQ(l->messageText(), "Lo sentimos. Hubo un problema al querer ingresar con tu cuenta de Facebook. "
+                                        "Por favor intenta más tarde.");
+            EXPECT_FALSE(l->isWaiting());
+            EXPECT_FALSE(App42User::getInstance()->isLoggedIn());
+            EXPECT_EQ(s.runningScene(), scene.get());
+            continue;
+        }
         ASSERT_TRUE(until(s, [&] { return s.runningScene() != scene.get(); }, 4.0f));
         EXPECT_FALSE(l->isShowingMessage());
         EXPECT_TRUE(App42User::getInstance()->isLoggedIn());
