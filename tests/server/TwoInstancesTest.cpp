@@ -1,5 +1,6 @@
 // Two server instances on one PostgreSQL: a client on each plays a whole room game, every move and update
 // reaching the other instance through LISTEN/NOTIFY; a client dropped from one instance recovers on the other.
+#include <algorithm>
 #include <thread>
 
 #include "CutProxy.h"
@@ -153,7 +154,12 @@ TEST(TwoInstancesTest, AClientDroppedFromOneInstanceRecoversOnTheOtherWithEveryP
     b.client->pumpUntil([] { return false; }, std::chrono::milliseconds(300)); // nothing more, no repeats
     EXPECT_EQ(roomPushes(*b.client, before), expected);
 
-    // b is on turn and plays on instance two; a hears it on instance one.
+    // b is on turn and plays on instance two; a hears it on instance one. The copy of a's own last update
+    // comes through the shared channel after its reply: wait for it so that it is not taken for the move.
+    ASSERT_TRUE(a.client->pumpUntil([&] {
+        const auto seen = roomPushes(*a.client, 0);
+        return std::find(seen.begin(), seen.end(), "update:" + u3) != seen.end();
+    }));
     const size_t aBefore = a.client->pushes.size();
     ASSERT_EQ(b.client->call("roomMove", {{"room", room}, {"move", "0 4"}}).code, Net::kOk);
     ASSERT_TRUE(a.client->pumpUntil([&] { return !roomPushes(*a.client, aBefore).empty(); }));
