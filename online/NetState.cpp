@@ -310,7 +310,24 @@ void NetState::leaveRoom(bool deleteRoom) {
     turnUser_.clear();
     stateId_.clear();
     leftPlayers_.clear();
+    heldSteps_.clear();
     started_ = false;
+}
+
+void NetState::setStatusView(StatusView* view) {
+    statusView_ = view;
+    if (!view || heldSteps_.empty()) return;
+    std::vector<HeldStep> held;
+    held.swap(heldSteps_);
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (statusView_ != view) { // the view went away while taking them: the rest wait for the next
+            heldSteps_.insert(heldSteps_.begin(), std::make_move_iterator(held.begin() + long(i)),
+                              std::make_move_iterator(held.end()));
+            break;
+        }
+        if (held[i].text.empty()) view->passedTurn(held[i].sender, held[i].reason);
+        else notifyMove(std::move(held[i].text));
+    }
 }
 
 void NetState::onUnlockPropertiesDone(int result) {
@@ -511,6 +528,7 @@ void NetState::onMoveCompleted(const RoomKit::MoveEvent& move) {
     if (!move.reason.empty() && move.moveData.empty()) {
         Log::print("Online: the turn of %s was passed (%s)", move.sender.c_str(), move.reason.c_str());
         if (statusView_) statusView_->passedTurn(move.sender, move.reason);
+        else if (started_) heldSteps_.push_back({std::string(), move.sender, move.reason});
         return;
     }
     if (move.sender == user_) return;
@@ -524,7 +542,10 @@ void NetState::onUpdatePeersReceived(const std::string& bytes, bool) {
 
 void NetState::notifyMove(std::string text) {
     Log::print("Received move: %s.", text.c_str());
-    if (!statusView_) return;
+    if (!statusView_) {
+        if (started_) heldSteps_.push_back({std::move(text), {}, {}});
+        return;
+    }
     EvAnswer step;
     std::string why;
     if (!decodeMove(text, step, why)) {

@@ -106,7 +106,9 @@ public:
 
     // Views are borrowed; each clears itself before it goes away.
     void setRoomView(RoomView* view) { roomView_ = view; }
-    void setStatusView(StatusView* view) { statusView_ = view; }
+    // Steps and passed turns of a started game that came while no view was set (the game screen is still
+    // being opened) wait for the next view and go to it in order.
+    void setStatusView(StatusView* view);
     StatusView* getStatusView() const { return statusView_; }
     RoomView* getRoomView() const { return roomView_; }
 
@@ -203,6 +205,11 @@ private:
     std::set<std::string> leftPlayers_;
     RoomView* roomView_ = nullptr;
     StatusView* statusView_ = nullptr;
+    struct HeldStep {
+        std::string text;           // a step to replay, or empty for a passed turn
+        std::string sender, reason; // of a passed turn
+    };
+    std::vector<HeldStep> heldSteps_;
     bool firstConnect_ = true, connected_ = false, started_ = false, replaying_ = false, sendAsUpdate_ = false;
     bool recovering_ = false;
     Mode mode_ = MODE_JOIN;

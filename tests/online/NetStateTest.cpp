@@ -272,6 +272,28 @@ TEST_F(Session, TheOtherDeviceReplaysMovesAndUpdatesOfItsRoomOnly) {
     EXPECT_EQ(net->pendingMove().dice, -1);
 }
 
+// The other device may play its first step while this one is still opening the game screen.
+TEST_F(Session, StepsThatComeBeforeTheGameScreenWaitForItInOrder) {
+    inRoom({"ana", "beto"}, true, "beto");
+    net->setStatusView(nullptr);
+    net->onUpdatePeersReceived("0 2 0 -1 -1 5 1 3 1", false);
+    net->onMoveCompleted({"beto", "0 4 2 -1 -1 37 3 -1 0", "ana", "r1", ""});
+    EXPECT_TRUE(views.steps.empty());
+    net->setStatusView(&views);
+    ASSERT_EQ(views.steps.size(), 2u);
+    EXPECT_EQ(views.steps[0], (NetState::EvAnswer{2, 0, -1, -1, 5, 1, 3, 1, ""}));
+    EXPECT_EQ(views.steps[1], (NetState::EvAnswer{4, 2, -1, -1, 37, 3, -1, 0, ""}));
+    // Given once: a later view gets nothing again, and a room left drops what was held.
+    net->setStatusView(nullptr);
+    net->setStatusView(&views);
+    EXPECT_EQ(views.steps.size(), 2u);
+    net->setStatusView(nullptr);
+    net->onMoveCompleted({"ana", "0 1 0 -1 -1 5 1 3 1", "beto", "r1", ""}); // own copy: never held
+    net->leaveRoom(false);
+    net->setStatusView(&views);
+    EXPECT_EQ(views.steps.size(), 2u);
+}
+
 TEST(MoveText, EncodesTheEightValuesAndDecodesOnlyWellFormedSteps) {
     EXPECT_EQ(NetState::encodeMove(NetState::EvAnswer{4, 2, -1, -1, 37, 3, -1, 0, ""}), "0 4 2 -1 -1 37 3 -1 0");
     EXPECT_EQ(NetState::encodeMove(NetState::EvAnswer{}), "0 -1 -1 -1 -1 -1 -1 -1 -1");
