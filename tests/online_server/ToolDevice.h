@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/ServerProcess.h"
+
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -33,19 +35,7 @@ struct Device {
                                          dir + "/data", "--out", dir + "/state.bin", "--timing", dir + "/timing.txt",
                                          "--seed", std::to_string(seed), "--timeout", "150", "--verbose"};
         if (const char* assets = std::getenv("BRIVANTA_ASSETS")) args.insert(args.end(), {"--assets", assets});
-        pid = fork();
-        if (pid == 0) {
-            FILE* out = std::fopen((dir + "/out.txt").c_str(), "w");
-            if (out) {
-                dup2(fileno(out), 1);
-                dup2(fileno(out), 2);
-            }
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        pid = TestServer::spawnWithLog(std::move(args), dir + "/out.txt", false);
         return pid > 0;
     }
     // The exit status, or -1 when it had to be killed after the limit.

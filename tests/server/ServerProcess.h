@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,25 @@
 #include <vector>
 
 namespace TestServer {
+
+// Starts the program args[0] with its output and errors going to logPath (appended or truncated);
+// the child's pid, or -1.
+inline pid_t spawnWithLog(std::vector<std::string> args, const std::string& logPath, bool append) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        FILE* out = std::fopen(logPath.c_str(), append ? "a" : "w");
+        if (out) {
+            dup2(fileno(out), 1);
+            dup2(fileno(out), 2);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
@@ -51,20 +71,7 @@ public:
         std::vector<std::string> args = {BRIVANTA_SERVER_BIN, "--data", dataDir, "--listen", "127.0.0.1:0",
                                          "--port-file", portFile};
         args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string log = dataDir + "/server.log";
-            FILE* out = std::fopen(log.c_str(), "a");
-            if (out) {
-                dup2(fileno(out), 1);
-                dup2(fileno(out), 2);
-            }
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        pid_ = spawnWithLog(std::move(args), dataDir + "/server.log", true);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             std::ifstream in(portFile);
