@@ -60,10 +60,12 @@ float INPUT_NAME_FONT_SIZE{};
 Point QUESTION_BAR_COORD{};
 Point QUESTION_COORD{};
 Size QUESTION_SIZE{};
+Size QUESTION_TEXT_SIZE{};
 float QUESTION_FONT_SIZE{};
 Color3B QUESTION_COLOR{};
 Point ANSWER_COORDS[3]{};
 Size ANSWER_SIZE{};
+Size ANSWER_TEXT_SIZE{};
 float ANSWER_FONT_SIZE{};
 Color3B ANSWER_COLOR{};
 Point ANSWER_MARK_COORDS[3]{};
@@ -283,6 +285,8 @@ bool init(float widthPx, float heightPx, float contentScale) {
     QUESTION_BAR_COORD = centred(551);
     QUESTION_COORD = centred(440);
     QUESTION_SIZE = box(780, 300);
+    // The question pictures' white card is 788 x 144 with a 4-unit edge.
+    QUESTION_TEXT_SIZE = box(744, 128);
     QUESTION_FONT_SIZE = 15 * f;
     QUESTION_COLOR = {64, 59, 54};
     const float answerRows[3] = {324, 224, 124};
@@ -291,6 +295,9 @@ bool init(float widthPx, float heightPx, float contentScale) {
         ANSWER_MARK_COORDS[i] = {CX + 360 * s, ANSWER_COORDS[i].y};
     }
     ANSWER_SIZE = box(780, 100);
+    // The answer cards are 780 x 76; the letter's disc ends 51 units in from the left edge, and the
+    // right or wrong mark begins 58 units in from the right one.
+    ANSWER_TEXT_SIZE = box(660, 64);
     ANSWER_FONT_SIZE = 14 * f;
     ANSWER_COLOR = {22, 21, 19};
     NPC_ANSWER_COORD = centred(265);

@@ -77,10 +77,15 @@ extern float INPUT_NAME_FONT_SIZE;
 extern Point QUESTION_BAR_COORD;
 extern Point QUESTION_COORD;
 extern Size QUESTION_SIZE;
+// The question's text inside its white card, clear of the card's edges.
+extern Size QUESTION_TEXT_SIZE;
 extern float QUESTION_FONT_SIZE;
 extern Color3B QUESTION_COLOR;
 extern Point ANSWER_COORDS[3];
 extern Size ANSWER_SIZE;
+// An answer's text on its card (ANSWER_SIZE is the button's box): clear of the card's letter on the
+// left and, as far, of the mark on the right, so it stays centred; lower than the card.
+extern Size ANSWER_TEXT_SIZE;
 extern float ANSWER_FONT_SIZE;
 extern Color3B ANSWER_COLOR;
 extern Point ANSWER_MARK_COORDS[3];

@@ -1,11 +1,21 @@
 #include "screens/game/FocusLook.h"
 
-RefPtr<CardTextItem> CardTextItem::create(const RefPtr<Label>& label, const Size& card, Callback cb) {
-    return RefPtr<CardTextItem>(new CardTextItem(label, card, std::move(cb)));
+RefPtr<CardTextItem> CardTextItem::create(const RefPtr<Label>& label, const Size& card, const Size& touch,
+                                          Callback cb) {
+    return RefPtr<CardTextItem>(new CardTextItem(label, card, touch, std::move(cb)));
 }
 
-CardTextItem::CardTextItem(const RefPtr<Label>& label, const Size& card, Callback cb)
-    : MenuItemLabel(label, std::move(cb)), card_(card) {}
+CardTextItem::CardTextItem(const RefPtr<Label>& label, const Size& card, const Size& touch, Callback cb)
+    : MenuItemLabel(label, std::move(cb)), card_(card), touch_(touch) {
+    syncContentSize();
+}
+
+void CardTextItem::syncContentSize() {
+    setContentSize(touch_);
+    if (!label_) return;
+    const Size text = label_->getContentSize();
+    label_->setPosition((touch_.width - text.width) / 2, (touch_.height - text.height) / 2);
+}
 
 Rect CardTextItem::cardBox() const {
     const Point at = getPosition();

@@ -12,18 +12,21 @@ inline void showFocus(MenuItem* item, bool on) {
 
 // A text button on a card of the picture: the outline frames the card, a box of `card` points
 // centred on the item's position in its parent, so the pressed look's zoom leaves it in place. The
-// item owns the label.
+// touch box is `touch` points, the label (whose box may be smaller) centred in it. The item owns
+// the label.
 class CardTextItem : public MenuItemLabel {
 public:
-    static RefPtr<CardTextItem> create(const RefPtr<Label>& label, const Size& card, Callback cb);
-    CardTextItem(const RefPtr<Label>& label, const Size& card, Callback cb);
+    static RefPtr<CardTextItem> create(const RefPtr<Label>& label, const Size& card, const Size& touch, Callback cb);
+    CardTextItem(const RefPtr<Label>& label, const Size& card, const Size& touch, Callback cb);
 
     // The card's box in the parent's space (points).
     Rect cardBox() const;
+    void syncContentSize() override;
     void visit(RenderContext& ctx, const Affine& parentToPixels, uint8_t parentOpacity) override;
 
 private:
     Size card_;
+    Size touch_;
 };
 
 // A button that is a card of the picture itself (the category grid): no picture of its own, the

@@ -20,8 +20,6 @@ constexpr Common::Event OUTCOMES[] = {Common::EVENT_ANSWER_RIGHT, Common::EVENT_
                                       Common::EVENT_ANSWER_TIMEOUT};
 constexpr int CLOCK_TICKS = 30;
 constexpr float MIN_TEXT_SIZE = 6;
-// Height of the white card of the question pictures, in design units.
-constexpr float QUESTION_CARD_HEIGHT = 136;
 // An answer's card in the question pictures, in design units (its touch box is taller).
 constexpr float ANSWER_CARD_WIDTH = 780;
 constexpr float ANSWER_CARD_HEIGHT = 76;
@@ -31,6 +29,13 @@ constexpr int STAR_GRID[2][3] = {{5, 3, 1}, {0, 4, 2}};
 const Color3B WHITE{255, 255, 255};
 
 RefPtr<FiniteTimeAction> call(std::function<void()> fn) { return CallFunc::create(std::move(fn)); }
+// An answer's text at the player's size, shrunk until it fits the box whole.
+RefPtr<Label> answerLabel(const std::string& text, const Size& box) {
+    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE), box,
+                                        TextAlignment::Center, VerticalTextAlignment::Center);
+    QuizText::fitWithoutCutting(label.get(), MIN_TEXT_SIZE);
+    return label;
+}
 RefPtr<FiniteTimeAction> wait(float s) { return DelayTime::create(s); }
 } // namespace
 
@@ -98,10 +103,8 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
 
     // The text stays inside the question's white card, which is lower than the layout's text box.
     const float c = Director::getInstance()->getContentScaleFactor();
-    const Size questionBox(Common::QUESTION_SIZE.width,
-                           std::min(Common::QUESTION_SIZE.height, QUESTION_CARD_HEIGHT * Common::SPRITE_SCALE / c));
-    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::QUESTION_FONT_SIZE), questionBox,
-                                  TextAlignment::Center, VerticalTextAlignment::Center);
+    questionLabel = Label::create(q->getQuestion(), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::QUESTION_FONT_SIZE),
+                                  Common::QUESTION_TEXT_SIZE, TextAlignment::Center, VerticalTextAlignment::Center);
     questionLabel->setColor(Common::QUESTION_COLOR);
     questionLabel->setPositionInPixels(Common::QUESTION_COORD);
     QuizText::fitWithoutCutting(questionLabel.get(), MIN_TEXT_SIZE);
@@ -129,13 +132,13 @@ void QuizLayer::showQuestion(const QuizManager::QuizQuestion* q, const char* nam
         answersMenu = Menu::create();
         answersMenu->setPosition(0, 0);
         for (unsigned int i = 0; i < count && i < 3; ++i) {
-            RefPtr<Label> text = Label::create(q->getAnswer(i), GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE),
-                                               Common::ANSWER_SIZE, TextAlignment::Center,
-                                               VerticalTextAlignment::Center);
-            QuizText::fitWithoutCutting(text.get(), MIN_TEXT_SIZE);
+            // The pressed and focused look zooms the text: it is fitted so that, zoomed, it still
+            // stands clear of the card's letter and mark.
+            RefPtr<Label> text = answerLabel(q->getAnswer(i), Common::ANSWER_TEXT_SIZE / MenuItemLabel::PRESSED_ZOOM);
             const Size card(ANSWER_CARD_WIDTH * Common::SPRITE_SCALE / c,
                             ANSWER_CARD_HEIGHT * Common::SPRITE_SCALE / c);
-            RefPtr<CardTextItem> item = CardTextItem::create(text, card, [this, i](Node*) { answerCb(i); });
+            RefPtr<CardTextItem> item =
+                CardTextItem::create(text, card, Common::ANSWER_SIZE, [this, i](Node*) { answerCb(i); });
             item->setColor(Common::ANSWER_COLOR);
             item->setPositionInPixels(answerCoord(i, count));
             answersMenu->addChild(item);
@@ -271,9 +274,7 @@ void QuizLayer::addMark(unsigned int index, bool right) {
 
 void QuizLayer::addMarkNPC(const std::string& text, unsigned int index, bool right) {
     if (index >= 3) return;
-    RefPtr<Label> label = Label::create(text, GameArt::FONT_QUIZ, QuizText::sizeFor(Common::ANSWER_FONT_SIZE), Common::ANSWER_SIZE,
-                                        TextAlignment::Center, VerticalTextAlignment::Center);
-    QuizText::fitWithoutCutting(label.get(), MIN_TEXT_SIZE);
+    RefPtr<Label> label = answerLabel(text, Common::ANSWER_TEXT_SIZE);
     label->setColor(Common::ANSWER_COLOR);
     const unsigned int count = question->getAnswerCount();
     label->setPositionInPixels(answerCoord(index, count));

@@ -4,11 +4,13 @@
 // window sizes the shots use. Checked on drawn pixels with the real renderer off screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/core/KeyEvent.h"
 #include "engine/core/Menu.h"
+#include "foundation/AccessOptions.h"
 #include "foundation/EventManager.h"
 #include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
@@ -16,6 +18,7 @@
 #include "questions/QuizManager.h"
 #include "screens/game/FocusLook.h"
 #include "screens/game/GameScene.h"
+#include "screens/game/QuizText.h"
 #include "scenarios/harness/Scenario.h"
 
 namespace {
@@ -51,30 +54,53 @@ QuizManager::QuizQuestion* questionWith(unsigned int answers) {
     return q && q->getAnswerCount() == answers ? q : nullptr;
 }
 
+// The bank's question of `answers` answers whose longest answer is the longest.
+QuizManager::QuizQuestion* longestAnswers(unsigned int answers) {
+    QuizManager::QuizQuestion* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
+        for (const auto& [prio, list] : byPrio)
+            for (const auto& q : list) {
+                if (q->getAnswerCount() != answers) continue;
+                for (unsigned int i = 0; i < answers; ++i)
+                    if (q->getAnswer(i).size() > bestLength) bestLength = q->getAnswer(i).size(), best = q;
+            }
+    return best;
+}
+
+// A game of Ana against the computer "Culto" on screen.
+RefPtr<GameScene> startGame(Scenario& s) {
+    Common::loadPacksInPlay();
+    GameSetup::isMultiPlayer = true;
+    GameSetup::playerSettingsCount = 2;
+    for (int i = 0; i < 2; ++i) {
+        GameSetup::playerSettings[i].name = i == 1 ? "Culto" : "Ana";
+        GameSetup::playerSettings[i].npc = i == 1;
+        GameSetup::playerSettings[i].npcLevel = Common::GAME_LEVEL_CULTO;
+        GameSetup::playerSettings[i].color = static_cast<Common::Color>(i);
+    }
+    RefPtr<GameScene> scene = GameScene::create();
+    if (scene) s.show(scene);
+    return scene;
+}
+
+// The question shown to Ana or to the computer, a second on; false when the view did not take it.
+bool showQuestion(Scenario& s, GameScene& scene, bool computer, QuizManager::QuizQuestion* q) {
+    if (!q) return false;
+    std::map<std::string, const void*> payload = {{"name", computer ? "Culto" : "Ana"}, {"question", q}};
+    EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
+    s.runFor(1);
+    return scene.getQuizLayer() && scene.getQuizLayer()->getQuestion() == q;
+}
+
 TEST(QuizCards, EveryAnswerHasACardAndNoCardIsEmpty) {
     for (const Case& k : CASES) {
         SCOPED_TRACE(describe(k));
         Scenario s({.widthPx = k.w, .heightPx = k.h});
-        Common::loadPacksInPlay();
-        GameSetup::isMultiPlayer = true;
-        GameSetup::playerSettingsCount = 2;
-        const char* names[] = {"Ana", "Culto"};
-        for (int i = 0; i < 2; ++i) {
-            GameSetup::playerSettings[i].name = names[i];
-            GameSetup::playerSettings[i].npc = i == 1;
-            GameSetup::playerSettings[i].npcLevel = Common::GAME_LEVEL_CULTO;
-            GameSetup::playerSettings[i].color = static_cast<Common::Color>(i);
-        }
-        RefPtr<GameScene> scene = GameScene::create();
+        RefPtr<GameScene> scene = startGame(s);
         ASSERT_TRUE(scene);
-        s.show(scene);
-        QuizManager::QuizQuestion* q = questionWith(k.answers);
-        ASSERT_TRUE(q);
-        std::map<std::string, const void*> payload = {{"name", names[k.computer ? 1 : 0]}, {"question", q}};
-        EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
-        s.runFor(1);
+        ASSERT_TRUE(showQuestion(s, *scene, k.computer, questionWith(k.answers)));
         QuizLayer* quiz = scene->getQuizLayer();
-        ASSERT_TRUE(quiz && quiz->getQuestion() == q);
 
         const float u = Common::SPRITE_SCALE;
         const float left = Common::CENTER_COORD_X - 390 * u, right = Common::CENTER_COORD_X + 390 * u;
@@ -119,6 +145,113 @@ TEST(QuizCards, EveryAnswerHasACardAndNoCardIsEmpty) {
                 EXPECT_FALSE(item->boundingBox().containsPoint(answers->items()[j]->getPosition())) << i << " " << j;
             }
         }
+    }
+}
+
+// Where a label's lines are drawn, in window pixels (content scale 1): the box of every line with
+// text, at the label's on-screen size (a pressed or focused answer is zoomed).
+Rect drawnLines(const Label& label) {
+    const TextLayout& l = label.getLayout();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const TextLine& line : l.lines) {
+        if (line.text.empty()) continue;
+        // Layout lines run downwards from the box's top; the node's space is y up.
+        for (const Point corner : {Point(line.x, l.height - line.y), Point(line.x + line.width, l.height - line.y - l.lineHeight)}) {
+            const Point p = label.convertToWorldSpace(corner);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    }
+    return minX > maxX ? Rect() : Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The answers' labels on screen: the player's buttons, or the computer's answers shown with their marks.
+std::vector<Label*> answerLabels(QuizLayer& quiz) {
+    std::vector<Label*> out;
+    if (Menu* menu = quiz.getAnswersMenu()) {
+        for (MenuItem* item : menu->items())
+            if (auto* text = dynamic_cast<MenuItemLabel*>(item)) out.push_back(text->getLabel());
+        return out;
+    }
+    const QuizManager::QuizQuestion* q = quiz.getQuestion();
+    for (const auto& child : quiz.getChildren())
+        if (auto* label = dynamic_cast<Label*>(child.get()); label && label->isVisible())
+            for (unsigned int i = 0; i < q->getAnswerCount(); ++i)
+                if (label->getString() == q->getAnswer(i)) out.push_back(label);
+    return out;
+}
+
+// Every answer's text stands on its card between the card's letter and the place of its mark, and
+// no higher than the card, also zoomed by the focus, with large text, and on the computer's answers;
+// the question's text stays inside its card. Each text is whole (shrunk, never cut). Taken with the
+// bank's longest answers.
+TEST(QuizCards, TextsStayInsideTheirCardsClearOfTheLetters) {
+    struct TextCase {
+        int w, h;
+        unsigned int answers;
+        bool largeText;
+        bool computer;
+    };
+    std::vector<TextCase> cases;
+    for (const auto& [w, h] : {std::pair{960, 640}, {1280, 720}, {2560, 1440}})
+        for (unsigned int answers : {2u, 3u})
+            for (bool large : {false, true})
+                for (bool computer : {false, true}) cases.push_back({w, h, answers, large, computer});
+    for (const TextCase& k : cases) {
+        SCOPED_TRACE(describe({k.w, k.h, k.answers, k.computer}) + (k.largeText ? ", large text" : ""));
+        Scenario s({.widthPx = k.w, .heightPx = k.h});
+        AccessOptions::setLargeText(k.largeText);
+        RefPtr<GameScene> scene = startGame(s);
+        ASSERT_TRUE(scene);
+        QuizManager::QuizQuestion* q = longestAnswers(k.answers);
+        ASSERT_TRUE(showQuestion(s, *scene, k.computer, q));
+        QuizLayer& quiz = *scene->getQuizLayer();
+
+        const float u = Common::SPRITE_SCALE;
+        const float cardLeft = Common::CENTER_COORD_X - 390 * u, cardRight = Common::CENTER_COORD_X + 390 * u;
+        // The card's letter disc ends 51 units in from its left edge, the mark begins 58 in from the right.
+        const float textLeft = cardLeft + 54 * u, textRight = cardRight - 58 * u;
+        auto onCard = [&](const Label& label, const Point& at) {
+            const Rect r = drawnLines(label);
+            EXPECT_GT(r.size.width, 0) << label.getString();
+            EXPECT_GE(r.minX(), textLeft) << label.getString() << " runs into the letter";
+            EXPECT_LE(r.maxX(), textRight) << label.getString() << " runs into the mark";
+            EXPECT_GE(r.minY(), at.y - 38 * u) << label.getString() << " below the card";
+            EXPECT_LE(r.maxY(), at.y + 38 * u) << label.getString() << " above the card";
+            EXPECT_TRUE(QuizText::wordsWhole(label.getString(), label.getLayout())) << label.getString();
+        };
+
+        if (k.computer) {
+            // A wrong answer shows the given and the right answer in places 0 and 1 with their marks.
+            s.runFor(QuizLayer::NPC_ANSWER_TICK);
+            EventManager::getInstance()->notify(Common::EVENT_ANSWER_WRONG);
+            s.runFor(3.5f);
+            const std::vector<Label*> labels = answerLabels(quiz);
+            ASSERT_EQ(labels.size(), 2u);
+            for (unsigned int i = 0; i < 2; ++i) onCard(*labels[i], QuizLayer::answerCoord(i, k.answers));
+        } else {
+            const std::vector<Label*> labels = answerLabels(quiz);
+            ASSERT_EQ(labels.size(), k.answers);
+            for (unsigned int i = 0; i < k.answers; ++i) {
+                s.press(Key::DOWN); // focused: zoomed
+                ASSERT_EQ(quiz.getFocus(), static_cast<int>(i));
+                onCard(*labels[i], QuizLayer::answerCoord(i, k.answers));
+            }
+        }
+
+        // The question's white card: 788 x 144 units, its middle 196 units below the picture's top.
+        Label* questionText = nullptr;
+        for (const auto& child : quiz.getChildren())
+            if (auto* label = dynamic_cast<Label*>(child.get()); label && label->getString() == q->getQuestion())
+                questionText = label;
+        ASSERT_TRUE(questionText);
+        EXPECT_TRUE(QuizText::wordsWhole(q->getQuestion(), questionText->getLayout()));
+        const Rect question = drawnLines(*questionText);
+        const float middle = Common::ORIGIN_COORD_Y + (640 - 196) * u;
+        EXPECT_GE(question.minX(), Common::CENTER_COORD_X - 390 * u);
+        EXPECT_LE(question.maxX(), Common::CENTER_COORD_X + 390 * u);
+        EXPECT_GE(question.minY(), middle - 70 * u);
+        EXPECT_LE(question.maxY(), middle + 70 * u);
     }
 }
 
