@@ -92,6 +92,8 @@ Point SOUNDS_THUMB_BUTTON_COORD{};
 float SOUNDS_SLIDER_MIN_X{};
 float SOUNDS_SLIDER_SIZE_X{};
 Point SOUNDS_BACK_BUTTON_COORD{};
+float SOUNDS_VOICE_FONT_SIZE{};
+float SOUNDS_VOICE_MAX_WIDTH{};
 Color3B SHADOW_COLOR{};
 Point MENU_COORD{};
 Point MENU_COORD_PROMO{};
@@ -339,6 +341,9 @@ bool init(float widthPx, float heightPx, float contentScale) {
     SOUNDS_SLIDER_MIN_X = Ox + 354 * s;
     SOUNDS_SLIDER_SIZE_X = 252 * s;
     SOUNDS_BACK_BUTTON_COORD = centred(165);
+    // The panel's labels are 26 to 28 units; its inner card leaves 600 units clear of the edges.
+    SOUNDS_VOICE_FONT_SIZE = 24 * s / c;
+    SOUNDS_VOICE_MAX_WIDTH = 600 * s;
     SHADOW_COLOR = {100, 100, 100};
 
     // Menus and setup screens.

@@ -116,6 +116,10 @@ extern Point SOUNDS_THUMB_BUTTON_COORD;
 extern float SOUNDS_SLIDER_MIN_X;
 extern float SOUNDS_SLIDER_SIZE_X;
 extern Point SOUNDS_BACK_BUTTON_COORD;
+// The sound panel's voice row ("Leer las preguntas en voz alta"): its font size, which follows the
+// panel picture's own labels (so the sprite scale, not FONT_SCALE), and the widest it may be, in pixels.
+extern float SOUNDS_VOICE_FONT_SIZE;
+extern float SOUNDS_VOICE_MAX_WIDTH;
 extern Color3B SHADOW_COLOR;
 
 // Menus and setup screens.

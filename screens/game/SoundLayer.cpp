@@ -39,7 +39,7 @@ SoundLayer::SoundLayer() {
     back->setPositionInPixels(Common::SOUNDS_BACK_BUTTON_COORD);
     // "Leer las preguntas en voz alta", between the effects switch and Volver (the same choice as
     // in the options' accessibility panel).
-    voiceItem = MenuItemLabel::create(Label::create("", GameArt::FONT_QUIZ, Common::ANSWER_FONT_SIZE * 0.6f),
+    voiceItem = MenuItemLabel::create(Label::create("", GameArt::FONT_PLAYER, Common::SOUNDS_VOICE_FONT_SIZE),
                                       [this](Node* sender) {
                                           if (sender) row = ROW_VOICE;
                                           voiceCb();
@@ -83,10 +83,15 @@ SoundLayer::SoundLayer() {
 }
 
 void SoundLayer::setVoiceText() {
+    Label* label = voiceItem->getLabel();
+    label->setFontSize(Common::SOUNDS_VOICE_FONT_SIZE);
     if (voiceNote.empty())
-        voiceItem->setString(std::string("Leer las preguntas en voz alta: ") + (AccessOptions::speakQuestions() ? "Sí" : "No"));
+        label->setString(std::string("Leer las preguntas en voz alta: ") + (AccessOptions::speakQuestions() ? "Sí" : "No"));
     else
-        voiceItem->setString(voiceNote);
+        label->setString(voiceNote);
+    // One line inside the panel's card, however long the text.
+    GameArt::fitToWidth(label, Common::SOUNDS_VOICE_MAX_WIDTH, 6);
+    voiceItem->syncContentSize();
 }
 
 void SoundLayer::voiceCb() {
