@@ -103,6 +103,36 @@ ShotRegistration largeTwoFocus("game", "question-2-large-text-focus", [] {
     });
 });
 
+// The bank's question of `answers` answers with the longest single answer.
+const QuizManager::QuizQuestion* longestAnswer(unsigned int answers) {
+    const QuizManager::QuizQuestion* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
+        for (const auto& [prio, list] : byPrio)
+            for (const auto& q : list) {
+                if (q->getAnswerCount() != answers) continue;
+                for (unsigned int i = 0; i < answers; ++i)
+                    if (q->getAnswer(i).size() > bestLength) bestLength = q->getAnswer(i).size(), best = q;
+            }
+    return best;
+}
+
+// Large text, the computer's wrong answer to the question with the longest answer: the given and
+// the right answer on their cards, beside their marks.
+ShotRegistration largeComputerAnswered("game", "question-computer-large-text-answered", [] {
+    return withLargeText([] {
+        if (!startGame()) return false;
+        const QuizManager::QuizQuestion* q = longestAnswer(3);
+        if (!q) return false;
+        std::map<std::string, const void*> payload = {{"name", "Culto"}, {"question", q}};
+        EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
+        ShotStates::tickSeconds(4.5);
+        EventManager::getInstance()->notify(Common::EVENT_ANSWER_WRONG);
+        ShotStates::tickSeconds(3.5);
+        return true;
+    });
+});
+
 ShotRegistration normalLongest("game", "question-longest", [] {
     if (!startGame()) return false;
     const QuizManager::QuizQuestion* q = longestQuestion();
