@@ -2,26 +2,19 @@
 // cards centred where the three of a three-answer question stand, the answers' buttons lie on their
 // cards, and all of it stays inside the panel, for the player and for the computer, at the three
 // window sizes the shots use. Checked on drawn pixels with the real renderer off screen.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/KeyEvent.h"
 #include "engine/core/Menu.h"
 #include "foundation/AccessOptions.h"
-#include "foundation/EventManager.h"
-#include "foundation/GameSetup.h"
 #include "foundation/Layout.h"
-#include "questions/PacksInPlay.h"
-#include "questions/QuizManager.h"
 #include "screens/game/FocusLook.h"
-#include "screens/game/GameScene.h"
 #include "screens/game/QuizText.h"
-#include "scenarios/harness/Scenario.h"
+#include "scenarios/game/QuizProbes.h"
 
 namespace {
+using namespace QuizProbes;
 
 struct Case {
     int w, h;
@@ -47,59 +40,13 @@ std::string describe(const Case& k) {
            (k.computer ? ", computer" : "");
 }
 
-QuizManager::QuizQuestion* questionWith(unsigned int answers) {
-    QuizManager::QuizQuestion* q = nullptr;
-    for (int c = 0; c < 200 && !(q && q->getAnswerCount() == answers); ++c)
-        q = QuizManager::getInstance()->getQuestion(static_cast<Common::Color>(c % 6));
-    return q && q->getAnswerCount() == answers ? q : nullptr;
-}
-
-// The bank's question of `answers` answers whose longest answer is the longest.
-QuizManager::QuizQuestion* longestAnswers(unsigned int answers) {
-    QuizManager::QuizQuestion* best = nullptr;
-    size_t bestLength = 0;
-    for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
-        for (const auto& [prio, list] : byPrio)
-            for (const auto& q : list) {
-                if (q->getAnswerCount() != answers) continue;
-                for (unsigned int i = 0; i < answers; ++i)
-                    if (q->getAnswer(i).size() > bestLength) bestLength = q->getAnswer(i).size(), best = q;
-            }
-    return best;
-}
-
-// A game of Ana against the computer "Culto" on screen.
-RefPtr<GameScene> startGame(Scenario& s) {
-    Common::loadPacksInPlay();
-    GameSetup::isMultiPlayer = true;
-    GameSetup::playerSettingsCount = 2;
-    for (int i = 0; i < 2; ++i) {
-        GameSetup::playerSettings[i].name = i == 1 ? "Culto" : "Ana";
-        GameSetup::playerSettings[i].npc = i == 1;
-        GameSetup::playerSettings[i].npcLevel = Common::GAME_LEVEL_CULTO;
-        GameSetup::playerSettings[i].color = static_cast<Common::Color>(i);
-    }
-    RefPtr<GameScene> scene = GameScene::create();
-    if (scene) s.show(scene);
-    return scene;
-}
-
-// The question shown to Ana or to the computer, a second on; false when the view did not take it.
-bool showQuestion(Scenario& s, GameScene& scene, bool computer, QuizManager::QuizQuestion* q) {
-    if (!q) return false;
-    std::map<std::string, const void*> payload = {{"name", computer ? "Culto" : "Ana"}, {"question", q}};
-    EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
-    s.runFor(1);
-    return scene.getQuizLayer() && scene.getQuizLayer()->getQuestion() == q;
-}
-
 TEST(QuizCards, EveryAnswerHasACardAndNoCardIsEmpty) {
     for (const Case& k : CASES) {
         SCOPED_TRACE(describe(k));
         Scenario s({.widthPx = k.w, .heightPx = k.h});
-        RefPtr<GameScene> scene = startGame(s);
+        RefPtr<GameScene> scene = startGame(s, true);
         ASSERT_TRUE(scene);
-        ASSERT_TRUE(showQuestion(s, *scene, k.computer, questionWith(k.answers)));
+        ASSERT_TRUE(showQuestion(s, *scene, k.computer ? "Culto" : "Ana", questionWith(k.answers)));
         QuizLayer* quiz = scene->getQuizLayer();
 
         const float u = Common::SPRITE_SCALE;
@@ -201,10 +148,10 @@ TEST(QuizCards, TextsStayInsideTheirCardsClearOfTheLetters) {
         SCOPED_TRACE(describe({k.w, k.h, k.answers, k.computer}) + (k.largeText ? ", large text" : ""));
         Scenario s({.widthPx = k.w, .heightPx = k.h});
         AccessOptions::setLargeText(k.largeText);
-        RefPtr<GameScene> scene = startGame(s);
+        RefPtr<GameScene> scene = startGame(s, true);
         ASSERT_TRUE(scene);
         QuizManager::QuizQuestion* q = longestAnswers(k.answers);
-        ASSERT_TRUE(showQuestion(s, *scene, k.computer, q));
+        ASSERT_TRUE(showQuestion(s, *scene, k.computer ? "Culto" : "Ana", q));
         QuizLayer& quiz = *scene->getQuizLayer();
 
         const float u = Common::SPRITE_SCALE;
@@ -259,37 +206,21 @@ TEST(QuizCards, TextsStayInsideTheirCardsClearOfTheLetters) {
 // for the second of two answers as for the second of three.
 TEST(QuizCards, TheFocusOutlineFramesTheSecondOfTwoCards) {
     Scenario s({.widthPx = 1280, .heightPx = 720});
-    Common::loadPacksInPlay();
-    GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
-    RefPtr<GameScene> scene = GameScene::create();
+    RefPtr<GameScene> scene = startGame(s);
     ASSERT_TRUE(scene);
-    s.show(scene);
-    QuizManager::QuizQuestion* q = questionWith(2);
-    ASSERT_TRUE(q);
-    std::map<std::string, const void*> payload = {{"name", "Ana"}, {"question", q}};
-    EventManager::getInstance()->notify(Common::EVENT_QUESTION_SHOWN, payload);
-    s.runFor(1);
+    ASSERT_TRUE(showQuestion(s, *scene, "Ana", questionWith(2)));
     s.press(Key::DOWN);
     s.press(Key::DOWN);
     QuizLayer* quiz = scene->getQuizLayer();
     ASSERT_EQ(quiz->getFocus(), 1);
     auto* item = dynamic_cast<CardTextItem*>(quiz->getAnswersMenu()->items()[1]);
     ASSERT_TRUE(item);
-    const Rect box = item->cardBox();
-    const float band = MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
-    auto dark = [](const Color4B& c) { return c.r + c.g + c.b < 60; };
-    Point above = item->getParent()->convertToWorldSpace({box.midX(), box.maxY()});
-    Point below = item->getParent()->convertToWorldSpace({box.midX(), box.minY()});
-    above.y += band;
-    below.y -= band;
-    EXPECT_TRUE(dark(s.pixelAt(above)));
-    EXPECT_TRUE(dark(s.pixelAt(below)));
+    EXPECT_TRUE(dark(s.pixelAt(outlineBand(*item, item->cardBox(), Side::Above))));
+    EXPECT_TRUE(dark(s.pixelAt(outlineBand(*item, item->cardBox(), Side::Below))));
     // and not round the first card.
     auto* first = dynamic_cast<CardTextItem*>(quiz->getAnswersMenu()->items()[0]);
-    const Rect one = first->cardBox();
-    Point abovePrevious = first->getParent()->convertToWorldSpace({one.midX(), one.maxY()});
-    abovePrevious.y += band;
-    EXPECT_FALSE(dark(s.pixelAt(abovePrevious)));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(dark(s.pixelAt(outlineBand(*first, first->cardBox(), Side::Above))));
 }
 
 } // namespace
