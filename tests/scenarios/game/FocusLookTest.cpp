@@ -6,6 +6,7 @@
 #include "scenarios/game/QuizProbes.h"
 
 namespace {
+using namespace PanelProbes;
 using namespace QuizProbes;
 
 TEST(FocusLook, TheFocusedAnswerIsOutlinedOnTheCard) {
@@ -23,11 +24,11 @@ TEST(FocusLook, TheFocusedAnswerIsOutlinedOnTheCard) {
         EXPECT_TRUE(text);
         return text ? text->cardBox() : Rect();
     };
-    auto bandAbove = [&](size_t answer) { return outlineBand(*item(answer), card(answer), Side::Above); };
+    auto bandAbove = [&](size_t answer) { return outlineBand(*item(answer), card(answer), ABOVE); };
     // The same band where it went before, round the zoomed touch box: the card's light gap.
-    auto touchBoxBand = [&](size_t answer) { return outlineBand(*item(answer), item(answer)->boundingBox(), Side::Above); };
+    auto touchBoxBand = [&](size_t answer) { return outlineBand(*item(answer), item(answer)->boundingBox(), ABOVE); };
     // Left of the card's left edge, at mid height.
-    auto bandLeft = [&](size_t answer) { return outlineBand(*item(answer), card(answer), Side::Left); };
+    auto bandLeft = [&](size_t answer) { return outlineBand(*item(answer), card(answer), LEFT); };
     Point at = bandAbove(1);
     EXPECT_FALSE(dark(s.pixelAt(at))) << "no outline before a key";
     s.press(Key::TAB);
@@ -70,7 +71,7 @@ TEST(FocusLook, TheFocusedCategoryCardIsOutlined) {
     // Just outside a card's left edge, half way up: the picture's light panel unless outlined.
     auto leftOf = [&](Common::Color c) {
         MenuItem* card = quiz->getCategoryItem(c);
-        return outlineBand(*card, card->boundingBox(), Side::Left);
+        return outlineBand(*card, card->boundingBox(), LEFT);
     };
     for (int c = 0; c < Common::CATEGORY_COUNT; ++c)
         EXPECT_FALSE(dark(s.pixelAt(leftOf(static_cast<Common::Color>(c))))) << "no frame before a key, card " << c;

@@ -12,8 +12,10 @@
 #include "screens/game/FocusLook.h"
 #include "screens/game/QuizText.h"
 #include "scenarios/game/QuizProbes.h"
+#include "scenarios/harness/PanelProbes.h"
 
 namespace {
+using namespace PanelProbes;
 using namespace QuizProbes;
 
 struct Case {
@@ -140,10 +142,10 @@ TEST(QuizCards, TextsStayInsideTheirCardsClearOfTheLetters) {
         bool computer;
     };
     std::vector<TextCase> cases;
-    for (const auto& [w, h] : {std::pair{960, 640}, {1280, 720}, {2560, 1440}})
+    for (const WindowSize& size : SHOT_SIZES)
         for (unsigned int answers : {2u, 3u})
             for (bool large : {false, true})
-                for (bool computer : {false, true}) cases.push_back({w, h, answers, large, computer});
+                for (bool computer : {false, true}) cases.push_back({size.w, size.h, answers, large, computer});
     for (const TextCase& k : cases) {
         SCOPED_TRACE(describe({k.w, k.h, k.answers, k.computer}) + (k.largeText ? ", large text" : ""));
         Scenario s({.widthPx = k.w, .heightPx = k.h});
@@ -215,12 +217,12 @@ TEST(QuizCards, TheFocusOutlineFramesTheSecondOfTwoCards) {
     ASSERT_EQ(quiz->getFocus(), 1);
     auto* item = dynamic_cast<CardTextItem*>(quiz->getAnswersMenu()->items()[1]);
     ASSERT_TRUE(item);
-    EXPECT_TRUE(dark(s.pixelAt(outlineBand(*item, item->cardBox(), Side::Above))));
-    EXPECT_TRUE(dark(s.pixelAt(outlineBand(*item, item->cardBox(), Side::Below))));
+    EXPECT_TRUE(dark(s.pixelAt(outlineBand(*item, item->cardBox(), ABOVE))));
+    EXPECT_TRUE(dark(s.pixelAt(outlineBand(*item, item->cardBox(), BELOW))));
     // and not round the first card.
     auto* first = dynamic_cast<CardTextItem*>(quiz->getAnswersMenu()->items()[0]);
     ASSERT_TRUE(first);
-    EXPECT_FALSE(dark(s.pixelAt(outlineBand(*first, first->cardBox(), Side::Above))));
+    EXPECT_FALSE(dark(s.pixelAt(outlineBand(*first, first->cardBox(), ABOVE))));
 }
 
 } // namespace

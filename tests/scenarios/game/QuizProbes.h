@@ -4,6 +4,8 @@
 // (content scale 1: points are window pixels).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "questions/PacksInPlay.h"
 #include "questions/QuizManager.h"
 #include "screens/game/GameScene.h"
+#include "scenarios/harness/PanelProbes.h"
 #include "scenarios/harness/Scenario.h"
 
 namespace QuizProbes {
@@ -82,16 +85,12 @@ inline bool showQuestion(Scenario& s, GameScene& scene, const char* name, QuizMa
 
 // The middle of the focus outline's dark band beside one side of a box of `node`'s parent: where
 // the outline of a focused item framing that box is drawn.
-enum class Side { Above, Below, Left };
-inline Point outlineBand(const Node& node, const Rect& box, Side side) {
+inline Point outlineBand(const Node& node, const Rect& box, PanelProbes::Side side) {
     const float band = MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + MenuItem::FOCUS_OUTLINE_DARK_PIXELS / 2;
     const Node* space = node.getParent();
-    switch (side) {
-    case Side::Above: return space->convertToWorldSpace({box.midX(), box.maxY()}) + Point{0, band};
-    case Side::Below: return space->convertToWorldSpace({box.midX(), box.minY()}) - Point{0, band};
-    case Side::Left: return space->convertToWorldSpace({box.minX(), box.midY()}) - Point{band, 0};
-    }
-    return {};
+    const Point a = space->convertToWorldSpace(box.origin), b = space->convertToWorldSpace({box.maxX(), box.maxY()});
+    const Rect window(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    return PanelProbes::justOutside(window, band, side).front();
 }
 
 } // namespace QuizProbes

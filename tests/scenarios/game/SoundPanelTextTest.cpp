@@ -6,15 +6,16 @@
 #include "engine/core/Menu.h"
 #include "foundation/Layout.h"
 #include "screens/game/SoundLayer.h"
+#include "scenarios/harness/PanelProbes.h"
 #include "scenarios/harness/Scenario.h"
 
 namespace {
 
 TEST(SoundPanelText, TheVoiceRowIsReadableAndStaysBetweenItsNeighbours) {
-    for (const auto& [w, h] : {std::pair{960, 640}, {1280, 720}, {2560, 1440}}) {
+    for (const PanelProbes::WindowSize& size : PanelProbes::SHOT_SIZES) {
         for (bool focused : {false, true}) {
-            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (focused ? ", focused" : ""));
-            Scenario s({.widthPx = w, .heightPx = h});
+            SCOPED_TRACE(PanelProbes::sizeName(size) + (focused ? ", focused" : ""));
+            Scenario s({.widthPx = size.w, .heightPx = size.h});
             RefPtr<Scene> scene = Scene::create();
             s.show(scene);
             RefPtr<SoundLayer> sound = SoundLayer::create();

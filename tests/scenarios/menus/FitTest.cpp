@@ -5,29 +5,16 @@
 #include <cmath>
 
 #include "MenuFixture.h"
+#include "scenarios/harness/PanelProbes.h"
 #include "account/App42User.h"
 #include "account/UserSession.h"
 
 namespace {
+using namespace PanelProbes;
 
-struct WindowSize {
-    int w, h;
-};
-const WindowSize SIZES[] = {{960, 640}, {1280, 720}, {2560, 1440}};
-
-// The node's box in window pixels (content scale 1).
-Rect windowBox(const Node* n) {
-    const Point a = n->convertToWorldSpace({0, 0});
-    const Point b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-}
-
-// The panels' cream card (#FFF6E5) and the message box's dark board (#4A2E1C).
-bool cream(const Color4B& c) { return c.r > 235 && c.g > 225 && c.b > 205; }
+// The message box's dark board (#4A2E1C).
 bool board(const Color4B& c) { return std::abs(c.r - 0x4A) < 12 && std::abs(c.g - 0x2E) < 12 && std::abs(c.b - 0x1C) < 12; }
 bool black(const Color4B& c) { return c.r < 20 && c.g < 20 && c.b < 20; }
-
-std::string at(const WindowSize& size) { return std::to_string(size.w) + "x" + std::to_string(size.h); }
 
 class Fit : public MenuTest {
 protected:
@@ -47,7 +34,7 @@ protected:
 };
 
 TEST_F(Fit, TheSetupsConfirmButtonLiesOnItsPanel) {
-    for (const WindowSize& size : SIZES)
+    for (const WindowSize& size : SHOT_SIZES)
         for (bool multi : {false, true}) {
             startAt(size);
             GameSetup::playerSettingsCount = 3;
@@ -58,30 +45,28 @@ TEST_F(Fit, TheSetupsConfirmButtonLiesOnItsPanel) {
             const Rect ok = windowBox(setup()->getOkItem());
             const float gap = 6 * Common::SPRITE_SCALE;
             // Beside and below the button the panel's card goes on: the button is not on its edge.
-            for (const Point p : {Point{ok.maxX() + gap, ok.midY()}, Point{ok.midX(), ok.minY() - gap},
-                                  Point{ok.minX() - gap, ok.midY()}})
-                EXPECT_TRUE(cream(s->pixelAt(p))) << at(size) << (multi ? " several" : " one") << " at " << p.x << "," << p.y;
+            for (const Point p : justOutside(ok, gap, LEFT | RIGHT | BELOW))
+                EXPECT_TRUE(cream(s->pixelAt(p))) << sizeName(size) << (multi ? " several" : " one") << " at " << p.x << "," << p.y;
             if (!multi) {
                 // Clear of the level row.
                 for (MenuItem* level : {setup()->getLevelItem(0), setup()->getLevelItem(2)})
-                    EXPECT_FALSE(windowBox(level).intersects(ok)) << at(size);
+                    EXPECT_FALSE(windowBox(level).intersects(ok)) << sizeName(size);
             }
         }
 }
 
 TEST_F(Fit, OnlinePlayLiesOnTheModeMenusBoardUnderTheLabels) {
-    for (const WindowSize& size : SIZES) {
+    for (const WindowSize& size : SHOT_SIZES) {
         startAt(size);
         open(Common::SCENE_MODE_MENU);
         ASSERT_TRUE(modeMenu());
         MenuItem* online = modeMenu()->getOnlineItem();
         const Rect box = windowBox(online);
         const float gap = 4 * Common::SPRITE_SCALE;
-        for (const Point p : {Point{box.midX(), box.minY() - gap}, Point{box.minX() - gap, box.midY()},
-                              Point{box.maxX() + gap, box.midY()}})
-            EXPECT_TRUE(board(s->pixelAt(p))) << at(size) << " at " << p.x << "," << p.y;
+        for (const Point p : justOutside(box, gap, LEFT | RIGHT | BELOW))
+            EXPECT_TRUE(board(s->pixelAt(p))) << sizeName(size) << " at " << p.x << "," << p.y;
         for (MenuItem* mode : {modeMenu()->getModeMenu()->items()[0], modeMenu()->getModeMenu()->items()[1]})
-            EXPECT_FALSE(windowBox(mode).intersects(box)) << at(size);
+            EXPECT_FALSE(windowBox(mode).intersects(box)) << sizeName(size);
         // The question that replaces the choice is drawn on the plain message box.
         makeSave(false);
         s->tap(modeMenu()->getModeMenu()->items()[0]);
@@ -93,7 +78,7 @@ TEST_F(Fit, OnlinePlayLiesOnTheModeMenusBoardUnderTheLabels) {
 }
 
 TEST_F(Fit, AFocusedPackCardsOutlineShowsWholeAtBothEndsOfTheRow) {
-    for (const WindowSize& size : SIZES) {
+    for (const WindowSize& size : SHOT_SIZES) {
         startAt(size);
         RefPtr<ShopScene> scene = ShopScene::create();
         s->show(scene);
@@ -110,10 +95,10 @@ TEST_F(Fit, AFocusedPackCardsOutlineShowsWholeAtBothEndsOfTheRow) {
             const Rect box = windowBox(card);
             // The dark band lies 2 to 5 pixels outside the box, all round.
             const float out = MenuItem::FOCUS_OUTLINE_LIGHT_PIXELS + 1.5f;
-            EXPECT_TRUE(black(s->pixelAt({box.midX(), box.maxY() + out}))) << at(size) << " top of card " << i;
-            EXPECT_TRUE(black(s->pixelAt({box.midX(), box.minY() - out}))) << at(size) << " bottom of card " << i;
+            EXPECT_TRUE(black(s->pixelAt({box.midX(), box.maxY() + out}))) << sizeName(size) << " top of card " << i;
+            EXPECT_TRUE(black(s->pixelAt({box.midX(), box.minY() - out}))) << sizeName(size) << " bottom of card " << i;
             const float side = i == 0 ? box.minX() - out : box.maxX() + out;
-            EXPECT_TRUE(black(s->pixelAt({side, box.midY()}))) << at(size) << " outer side of card " << i;
+            EXPECT_TRUE(black(s->pixelAt({side, box.midY()}))) << sizeName(size) << " outer side of card " << i;
         }
     }
 }
@@ -123,7 +108,7 @@ TEST_F(Fit, AFocusedPackCardsOutlineShowsWholeAtBothEndsOfTheRow) {
 namespace {
 
 TEST_F(Fit, TheOptionsColumnStandsCentredOnItsPlateWithOrWithoutTheLogOut) {
-    for (const WindowSize& size : SIZES)
+    for (const WindowSize& size : SHOT_SIZES)
         for (bool loggedIn : {false, true}) {
             startAt(size);
             if (loggedIn) {
@@ -145,12 +130,12 @@ TEST_F(Fit, TheOptionsColumnStandsCentredOnItsPlateWithOrWithoutTheLogOut) {
                 ++shown;
                 const Rect box = windowBox(item);
                 EXPECT_TRUE(room.containsPoint({box.minX(), box.minY()}) && room.containsPoint({box.maxX(), box.maxY()}))
-                    << at(size) << (loggedIn ? " logged in" : "") << ": an entry runs over the plate";
+                    << sizeName(size) << (loggedIn ? " logged in" : "") << ": an entry runs over the plate";
                 top = std::max(top, box.maxY());
                 bottom = std::min(bottom, box.minY());
             }
             EXPECT_EQ(shown, loggedIn ? 5u : 4u);
-            EXPECT_NEAR((top + bottom) / 2, centre.y, 2) << at(size) << ": the shown entries stand centred";
+            EXPECT_NEAR((top + bottom) / 2, centre.y, 2) << sizeName(size) << ": the shown entries stand centred";
             if (loggedIn) {
                 // Logging out takes the entry away and the rest close up round the centre again.
                 scene->getLayer()->logoutCb(nullptr);
@@ -160,7 +145,7 @@ TEST_F(Fit, TheOptionsColumnStandsCentredOnItsPlateWithOrWithoutTheLogOut) {
                         top = std::max(top, windowBox(item).maxY());
                         bottom = std::min(bottom, windowBox(item).minY());
                     }
-                EXPECT_NEAR((top + bottom) / 2, centre.y, 2) << at(size) << " after logging out";
+                EXPECT_NEAR((top + bottom) / 2, centre.y, 2) << sizeName(size) << " after logging out";
             }
         }
 }
