@@ -11,6 +11,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/MenuItem.h"
 #include "engine/sdl/SdlGamepad.h"
+#include "gamepad/VirtualPad.h"
 
 namespace {
 
@@ -41,17 +42,8 @@ protected:
     // A virtual pad with every standard button and axis, so that SDL gives it a controller mapping
     // with button i as controller button i. Returns its device index.
     int attach() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Mando de prueba";
-        int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        SDL_Joystick* joy = SDL_JoystickOpen(index);
-        EXPECT_NE(joy, nullptr) << SDL_GetError();
+        int index = -1;
+        SDL_Joystick* joy = VirtualPad::attach(index);
         joysticks.push_back(joy);
         attached.push_back(index);
         pump();
@@ -197,15 +189,9 @@ TEST_F(GamepadTest, ThePadDrivesTheKeyboardFocus) {
     layer->addChild(menu);
     menu->items()[1]->setEnabled(false);
 
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    int index = SDL_JoystickAttachVirtualEx(&desc);
+    int index = -1;
+    SDL_Joystick* joy = VirtualPad::attach(index);
     ASSERT_GE(index, 0);
-    SDL_Joystick* joy = SDL_JoystickOpen(index);
     auto push = [&](SDL_GameControllerButton b) {
         for (int v : {1, 0}) {
             SDL_JoystickSetVirtualButton(joy, b, static_cast<Uint8>(v));

@@ -12,6 +12,7 @@
 #include "app/brivanta/GameLoop.h"
 #include "engine/core/Director.h"
 #include "engine/sdl/SdlApp.h"
+#include "gamepad/VirtualPad.h"
 
 class PadDriver {
 public:
@@ -39,17 +40,7 @@ public:
         };
         loop_ = std::make_unique<GameLoop>(app_, clock);
 
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Mando de prueba";
-        index_ = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index_, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index_);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+        joystick_ = VirtualPad::attach(index_);
         // The pad's arrival is an event like any other: the loop's first turns open it.
         for (int i = 0; i < 10 && loop_->gamepad().connectedCount() == 0; ++i) turn();
         EXPECT_EQ(loop_->gamepad().connectedCount(), 1);
