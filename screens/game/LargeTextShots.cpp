@@ -1,5 +1,8 @@
 // Shot states of the question view with "Texto grande": an ordinary question, and the longest text
 // the databases hold, which must shrink back to fit its box whole.
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Director.h"
 #include "foundation/AccessOptions.h"
 #include "foundation/GameSetup.h"
@@ -36,19 +39,37 @@ void showQuestion(const QuizManager::QuizQuestion* q) {
     ShotStates::tickSeconds(1);
 }
 
-// The bank's question of `answers` answers with the longest text, and of those the longest answers.
-const QuizManager::QuizQuestion* longestQuestion(unsigned int answers = 3) {
+// The bank's question of `answers` answers that is longest by `length`.
+const QuizManager::QuizQuestion* longestBy(unsigned int answers,
+                                           const std::function<size_t(const QuizManager::QuizQuestion&)>& length) {
     const QuizManager::QuizQuestion* best = nullptr;
     size_t bestLength = 0;
     for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
         for (const auto& [prio, list] : byPrio)
             for (const auto& q : list) {
                 if (q->getAnswerCount() != answers) continue;
-                size_t length = q->getQuestion().size();
-                for (unsigned int i = 0; i < answers; ++i) length += q->getAnswer(i).size();
-                if (length > bestLength) bestLength = length, best = q;
+                const size_t l = length(*q);
+                if (l > bestLength) bestLength = l, best = q;
             }
     return best;
+}
+
+// The question with the longest text, its answers' included.
+const QuizManager::QuizQuestion* longestQuestion(unsigned int answers = 3) {
+    return longestBy(answers, [answers](const QuizManager::QuizQuestion& q) {
+        size_t length = q.getQuestion().size();
+        for (unsigned int i = 0; i < answers; ++i) length += q.getAnswer(i).size();
+        return length;
+    });
+}
+
+// The question with the longest single answer.
+const QuizManager::QuizQuestion* longestAnswer(unsigned int answers) {
+    return longestBy(answers, [answers](const QuizManager::QuizQuestion& q) {
+        size_t length = 0;
+        for (unsigned int i = 0; i < answers; ++i) length = std::max(length, q.getAnswer(i).size());
+        return length;
+    });
 }
 
 ShotRegistration largeQuestion("game", "question-large-text", [] {
@@ -102,20 +123,6 @@ ShotRegistration largeTwoFocus("game", "question-2-large-text-focus", [] {
         return true;
     });
 });
-
-// The bank's question of `answers` answers with the longest single answer.
-const QuizManager::QuizQuestion* longestAnswer(unsigned int answers) {
-    const QuizManager::QuizQuestion* best = nullptr;
-    size_t bestLength = 0;
-    for (const auto& [color, byPrio] : QuizManager::getInstance()->unreadStore())
-        for (const auto& [prio, list] : byPrio)
-            for (const auto& q : list) {
-                if (q->getAnswerCount() != answers) continue;
-                for (unsigned int i = 0; i < answers; ++i)
-                    if (q->getAnswer(i).size() > bestLength) bestLength = q->getAnswer(i).size(), best = q;
-            }
-    return best;
-}
 
 // Large text, the computer's wrong answer to the question with the longest answer: the given and
 // the right answer on their cards, beside their marks.
