@@ -97,16 +97,17 @@ TEST(QuizCards, EveryAnswerHasACardAndNoCardIsEmpty) {
     }
 }
 
-// Where a label's lines are drawn, in window pixels (content scale 1): the box of every line with
-// text, at the label's on-screen size (a pressed or focused answer is zoomed).
+// Where a label's lines are drawn, in window pixels: the box of every line with text, at the label's
+// on-screen size (a pressed or focused answer is zoomed). Layouts are in pixels, nodes in points.
 Rect drawnLines(const Label& label) {
+    const float c = Director::getInstance()->getContentScaleFactor();
     const TextLayout& l = label.getLayout();
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     for (const TextLine& line : l.lines) {
         if (line.text.empty()) continue;
         // Layout lines run downwards from the box's top; the node's space is y up.
         for (const Point corner : {Point(line.x, l.height - line.y), Point(line.x + line.width, l.height - line.y - l.lineHeight)}) {
-            const Point p = label.convertToWorldSpace(corner);
+            const Point p = label.convertToWorldSpace(corner / c) * c;
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
@@ -140,15 +141,20 @@ TEST(QuizCards, TextsStayInsideTheirCardsClearOfTheLetters) {
         unsigned int answers;
         bool largeText;
         bool computer;
+        float contentScale = 1;
     };
     std::vector<TextCase> cases;
     for (const WindowSize& size : SHOT_SIZES)
         for (unsigned int answers : {2u, 3u})
             for (bool large : {false, true})
                 for (bool computer : {false, true}) cases.push_back({size.w, size.h, answers, large, computer});
+    // A HiDPI window: text boxes in points, fonts rendered at the real pixel density.
+    cases.push_back({2560, 1440, 3, true, false, 2});
+    cases.push_back({2560, 1440, 3, true, true, 2});
     for (const TextCase& k : cases) {
-        SCOPED_TRACE(describe({k.w, k.h, k.answers, k.computer}) + (k.largeText ? ", large text" : ""));
-        Scenario s({.widthPx = k.w, .heightPx = k.h});
+        SCOPED_TRACE(describe({k.w, k.h, k.answers, k.computer}) + (k.largeText ? ", large text" : "") +
+                     (k.contentScale != 1 ? ", HiDPI" : ""));
+        Scenario s({.widthPx = k.w, .heightPx = k.h, .contentScale = k.contentScale});
         AccessOptions::setLargeText(k.largeText);
         RefPtr<GameScene> scene = startGame(s, true);
         ASSERT_TRUE(scene);
