@@ -56,6 +56,14 @@ if(BRIVANTA_SANITIZE)
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
 
+if(BRIVANTA_TSAN)
+  # Reports go to files named after each process (the servers the tests start included), which the TSAN
+  # pass of ./check prints; races inside uninstrumented libraries are listed, with reasons, in tsan.supp.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tsan-reports)
+  list(APPEND BRIVANTA_TEST_ENV
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/tsan.supp:second_deadlock_stack=1:log_path=${CMAKE_BINARY_DIR}/tsan-reports/report")
+endif()
+
 # The programs' share of the libraries: everything libbrivanta has, and the SDL backend.
 function(brivanta_link_program target)
   target_link_libraries(${target} PRIVATE ${BRIVANTA_MODULES} ${BRIVANTA_BACKEND_MODULES})
@@ -193,7 +201,7 @@ function(brivanta_test)
   # the tests' sanitizer run checks their memory accesses for real.
   target_compile_options(${target} PRIVATE -Wno-error=invalid-pch
     "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overread;-Wno-stringop-overflow;-Wno-restrict>")
-  if(TARGET assets)
+  if(TARGET assets AND NOT BRIVANTA_TSAN)
     add_dependencies(${target} assets)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${target})

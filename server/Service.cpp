@@ -47,7 +47,7 @@ Service::Service(boost::asio::io_context& loop, const Config& config, std::uniqu
       db_(std::move(db)),
       mailer_(config.mail),
       pool_(size_t(std::max(1, config.hashThreads))),
-      alive_(std::make_shared<bool>(true)),
+      alive_(std::make_shared<std::atomic<bool>>(true)),
       accountFailures_(config.loginFailuresPerAccount, 15 * 60),
       addressAttempts_(config.loginAttemptsPerAddress, 5 * 60),
       turnTimer_(loop) {

@@ -2,6 +2,7 @@
 // The operations of the Brivanta service: accounts, documents, rooms and room states. Runs on one thread,
 // the service's loop, so a room's moves are handled one at a time and in order; sockets and TLS run on
 // the network threads, and password hashing and mail on a small worker pool, both handing back to it.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -137,7 +138,8 @@ private:
     std::unique_ptr<Db> db_;
     Mailer mailer_;
     boost::asio::thread_pool pool_;
-    std::shared_ptr<bool> alive_;
+    // Cleared by stop() on the loop's thread and read by the pool's threads as their hashes finish.
+    std::shared_ptr<std::atomic<bool>> alive_;
     std::map<std::string, Handler> handlers_;
     std::string dummyHash_; // verified against for unknown accounts, so timing tells nothing
     RateLimiter accountFailures_;

@@ -460,6 +460,12 @@ void Client::disconnect() {
         } else {
             impl->closeSocket();
         }
+        // An attempt still under way ends here (its steps see the new generation and stop): its waiters
+        // hear so, and a later connect starts afresh.
+        if (impl->connecting) {
+            impl->connecting = false;
+            impl->resolveWaiters(kConnectionFailed);
+        }
         impl->failPending();
     });
 }

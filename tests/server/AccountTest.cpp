@@ -221,4 +221,28 @@ TEST(AccountLimitsTest, ExpiredTokensAndAddressLimit) {
     EXPECT_TRUE(server.stop()); // SIGTERM: a clean exit with clients connected
 }
 
+// SIGTERM while log-in hashes are running and more are queued on the worker pool: the server waits for
+// them and exits cleanly. The hashes finish after the service has been told to stop, on the pool's
+// threads: the ThreadSanitizer build (TSAN=1 ./check) fails this exit when that hand-over is unsynchronised.
+TEST(ShutdownTest, ASignalWhilePasswordsAreBeingHashedExitsCleanly) {
+    TempDir dir;
+    ServerProcess server;
+    ASSERT_TRUE(server.start(dir.path() + "/data", {"--login-address-limit", "100000"}));
+    {
+        RawSocket raw;
+        ASSERT_TRUE(raw.open(server.port()));
+        // Unknown accounts are hashed too (against a dummy hash), about 50 ms each on two threads.
+        constexpr int kLogins = 24;
+        for (int i = 1; i <= kLogins; ++i) {
+            ASSERT_TRUE(raw.send(R"({"id":)" + std::to_string(i) + R"(,"op":"login","email":"nadie)" +
+                                 std::to_string(i) + R"(@example.test","password":"secreto1"})"));
+        }
+        // The first answer: every log-in has been read and the pool is busy with the rest.
+        auto first = raw.receive();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_NE(first->find(R"("code":)" + std::to_string(Net::kRefused)), std::string::npos) << *first;
+    } // the connection closes, so the signal below stops the loop at once
+    EXPECT_TRUE(server.stop());
+}
+
 } // namespace

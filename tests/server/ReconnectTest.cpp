@@ -37,6 +37,20 @@ TEST_F(ReconnectTest, ACutConnectionRecoversTheRoomUserAndItsMissedMoves) {
     EXPECT_EQ(b->call("roomMove", {{"room", room}, {"move", "0 5"}}).code, Net::kOk);
 }
 
+// A disconnect while the connection is still being opened ends that attempt: its call-back hears the
+// failure, and the client can connect again.
+TEST_F(ReconnectTest, ADisconnectDuringTheConnectFailsItAndTheNextConnectWorks) {
+    SyncClient c(server_->port(), pinFile());
+    std::optional<int> first;
+    c.client->connect([&](int code) { first = code; });
+    c.client->disconnect(); // runs on the network thread before the name is resolved
+    ASSERT_TRUE(c.pumpUntil([&] { return first.has_value(); }));
+    EXPECT_EQ(*first, Net::kConnectionFailed);
+    EXPECT_FALSE(c.client->isConnected());
+    ASSERT_EQ(c.connect(), Net::kOk);
+    EXPECT_EQ(c.call("ping").code, Net::kOk);
+}
+
 TEST(ReconnectAllowanceTest, PastTheAllowanceTheLinkIsLostAndRequestsFail) {
     TempDir dir;
     ServerProcess server;
