@@ -180,10 +180,11 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             GameLoop loop(app);
-            // The sound device opens once the first frame is on the screen; until then the game is
-            // silent (nothing plays that early but the music's start, which carries over). The
-            // accounts and online rooms (a TLS context and a network thread) wait until then too:
-            // no splash uses them.
+            // The sound device starts opening once the first frame is on the screen, on a thread of
+            // its own (it can take a tenth of a second, which would hold the player's first key);
+            // until it is ready the game is silent, and what was asked for meanwhile carries over
+            // (the music, recent effects). The accounts and online rooms (a TLS context and a
+            // network thread) wait until then too: no splash uses them.
             loop.setAfterFirstFrame([&runtime, &opt] {
                 runtime.openAudioDevice();
                 installCloud(opt.server);
@@ -201,6 +202,8 @@ int main(int argc, char** argv) {
                     }
                 });
             loop.run(opt.exitAfterFirstFrame);
+            // Before the loop's gamepads stop their SDL part.
+            runtime.finishAudioOpen();
             if (opt.exitAfterFirstFrame) std::printf("first frame after %.1f ms\n", msSince(started));
         }
         Settings::getInstance()->flush();

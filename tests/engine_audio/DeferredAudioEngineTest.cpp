@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
 #include "engine/audio/RecordingAudioEngine.h"
 
 namespace {
@@ -47,6 +53,157 @@ TEST(DeferredAudioEngineTest, PausedOrStoppedMusicStaysSo) {
         EXPECT_FALSE(rec->isBackgroundMusicPlaying()) << stop;
         EXPECT_EQ(rec->musicPaused(), !stop);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A device whose opening waits until the test lets it finish, as a slow sound server would.
+struct SlowDevice {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    bool opened = false;
+    RecordingAudioEngine* made = nullptr;
+
+    DeferredAudioEngine::Opener opener() {
+        return [this]() -> std::unique_ptr<AudioEngine> {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [this] { return release; });
+            auto device = std::make_unique<RecordingAudioEngine>();
+            made = device.get();
+            return device;
+        };
+    }
+    std::function<void()> done() {
+        return [this] {
+            std::lock_guard<std::mutex> lock(m);
+            opened = true;
+            cv.notify_all();
+        };
+    }
+    void finish() {
+        std::unique_lock<std::mutex> lock(m);
+        release = true;
+        cv.notify_all();
+        cv.wait(lock, [this] { return opened; });
+    }
+};
+
+TEST(DeferredAudioEngineTest, ABackgroundOpenIsAdoptedOnlyOnceDoneAndKeepsWhatWasAskedMeanwhile) {
+    DeferredAudioEngine audio;
+    SlowDevice device;
+    audio.openInBackground(device.opener(), device.done());
+    EXPECT_TRUE(audio.opening());
+    // The stand-in takes every call while the device opens.
+    audio.setBackgroundMusicVolume(0.3f);
+    audio.playBackgroundMusic("song.wav", true);
+    unsigned int cue = audio.playEffect("cue.wav", false);
+    EXPECT_NE(cue, 0u);
+    EXPECT_FALSE(audio.adoptOpened());
+    EXPECT_STREQ(audio.backendName(), "recording");
+
+    device.finish();
+    ASSERT_TRUE(audio.adoptOpened());
+    EXPECT_FALSE(audio.opening());
+    ASSERT_NE(device.made, nullptr);
+    EXPECT_EQ(&audio.backend(), device.made);
+    EXPECT_TRUE(device.made->isBackgroundMusicPlaying());
+    EXPECT_EQ(device.made->musicFile(), "song.wav");
+    EXPECT_FLOAT_EQ(device.made->getBackgroundMusicVolume(), 0.3f);
+    ASSERT_EQ(device.made->playingEffects().size(), 1u); // the cue asked for a moment ago
+    EXPECT_EQ(device.made->effectFile(device.made->playingEffects()[0]), "cue.wav");
+    audio.stopEffect(cue); // its id follows it to the device
+    EXPECT_TRUE(device.made->playingEffects().empty());
+    EXPECT_FALSE(audio.adoptOpened()); // once only
+}
+
+TEST(DeferredAudioEngineTest, TheSwitchStartsAgainOnlyTheEffectsStillToBeHeard) {
+    DeferredAudioEngine audio;
+    double now = 10;
+    audio.setClock([&now] { return now; });
+    unsigned int oldShot = audio.playEffect("old.wav", false);
+    unsigned int oldLoop = audio.playEffect("loop.wav", true);
+    now += DeferredAudioEngine::LATE_SECONDS + 0.1;
+    unsigned int stopped = audio.playEffect("stopped.wav", false);
+    audio.stopEffect(stopped);
+    unsigned int paused = audio.playEffect("paused.wav", false);
+    audio.pauseEffect(paused);
+    unsigned int recent = audio.playEffect("recent.wav", false);
+    unsigned int unloaded = audio.playEffect("gone.wav", false);
+    audio.unloadEffect("gone.wav");
+    now += DeferredAudioEngine::LATE_SECONDS; // the edge still counts as in time
+    ASSERT_NE(oldShot, 0u);
+
+    auto device = std::make_unique<RecordingAudioEngine>();
+    RecordingAudioEngine* rec = device.get();
+    audio.switchTo(std::move(device));
+    std::map<std::string, RecordingAudioEngine::EffectState> states;
+    for (const auto& c : rec->calls())
+        if (c.op == "playEffect") states[c.file] = rec->effectState(c.id);
+    using S = RecordingAudioEngine::EffectState;
+    const std::map<std::string, S> expected = {
+        {"loop.wav", S::Playing}, {"paused.wav", S::Paused}, {"recent.wav", S::Playing}};
+    EXPECT_EQ(states, expected);
+    // Ours still reach them; the dropped ones reach nothing.
+    audio.resumeEffect(paused);
+    audio.stopEffect(oldLoop);
+    audio.stopEffect(oldShot);
+    audio.stopEffect(unloaded);
+    ASSERT_EQ(rec->playingEffects().size(), 2u);
+    EXPECT_EQ(rec->effectFile(rec->playingEffects()[0]), "paused.wav");
+    EXPECT_EQ(rec->effectFile(rec->playingEffects()[1]), "recent.wav");
+    audio.stopEffect(recent);
+    EXPECT_EQ(rec->playingEffects().size(), 1u);
+}
+
+TEST(DeferredAudioEngineTest, EndingWhileTheDeviceOpensReleasesItUnused) {
+    for (bool viaEnd : {true, false}) {
+        SlowDevice device;
+        {
+            DeferredAudioEngine audio;
+            audio.openInBackground(device.opener(), device.done());
+            audio.playBackgroundMusic("song.wav", true);
+            std::thread letGo([&device] { device.finish(); });
+            if (viaEnd) {
+                audio.end(); // waits for the open
+                ASSERT_NE(device.made, nullptr);
+                EXPECT_TRUE(device.made->ended());
+                EXPECT_TRUE(device.made->calls().size() == 1u); // only its end: nothing was switched to it
+                EXPECT_EQ(audio.playEffect("late.wav", false), 0u);
+                EXPECT_FALSE(audio.adoptOpened());
+            }
+            letGo.join();
+        } // the destructor waits for an open still running
+        EXPECT_TRUE(device.opened) << viaEnd;
+    }
+}
+
+TEST(DeferredAudioEngineTest, FinishingTheOpenSwitchesAndAnotherOpenIsIgnored) {
+    DeferredAudioEngine audio;
+    audio.playBackgroundMusic("song.wav", false);
+    auto first = std::make_unique<RecordingAudioEngine>();
+    RecordingAudioEngine* rec = first.get();
+    std::atomic<int> opens{0};
+    audio.openInBackground([&]() -> std::unique_ptr<AudioEngine> {
+        ++opens;
+        return std::move(first);
+    });
+    audio.openInBackground([&]() -> std::unique_ptr<AudioEngine> {
+        ++opens;
+        return std::make_unique<RecordingAudioEngine>();
+    }); // while the first runs
+    audio.finishOpening();
+    EXPECT_EQ(&audio.backend(), rec);
+    EXPECT_TRUE(rec->isBackgroundMusicPlaying());
+    audio.openInBackground([&]() -> std::unique_ptr<AudioEngine> {
+        ++opens;
+        return std::make_unique<RecordingAudioEngine>();
+    }); // after the switch
+    audio.finishOpening();
+    EXPECT_EQ(opens.load(), 1);
+    EXPECT_EQ(&audio.backend(), rec);
 }
 
 } // namespace
