@@ -48,6 +48,15 @@ void DeferredAudioEngine::switchTo(std::unique_ptr<AudioEngine> next) {
     }
     early_.clear();
     standIn_ = nullptr;
+    std::set<std::string> effects;
+    std::string music;
+    std::set<std::string> loadedByWorker;
+    {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        effects = effects_;
+        music = music_;
+        loadedByWorker.swap(openLoaded_);
+    }
     const float musicVolume = backend_->getBackgroundMusicVolume();
     const float effectsVolume = backend_->getEffectsVolume();
     backend_->stopAllEffects();
@@ -56,10 +65,14 @@ void DeferredAudioEngine::switchTo(std::unique_ptr<AudioEngine> next) {
     ids_.clear();
     backend_->setBackgroundMusicVolume(musicVolume);
     backend_->setEffectsVolume(effectsVolume);
-    for (const auto& f : effects_) backend_->preloadEffect(f);
-    if (!music_.empty()) backend_->preloadBackgroundMusic(music_);
+    // What the worker loaded is there already; what was unloaded since goes again.
+    for (const auto& f : loadedByWorker)
+        if (!effects.count(f)) backend_->unloadEffect(f);
+    for (const auto& f : effects)
+        if (!loadedByWorker.count(f)) backend_->preloadEffect(f);
+    if (!music.empty()) backend_->preloadBackgroundMusic(music);
     if (musicStarted_) {
-        backend_->playBackgroundMusic(music_, musicLoop_);
+        backend_->playBackgroundMusic(music, musicLoop_);
         if (musicPaused_) backend_->pauseBackgroundMusic();
     }
     for (const Carry& c : carry) {
@@ -72,27 +85,73 @@ void DeferredAudioEngine::switchTo(std::unique_ptr<AudioEngine> next) {
 
 void DeferredAudioEngine::openInBackground(Opener open, std::function<void()> opened) {
     if (!open || worker_.joinable() || !standIn_) return;
+    openedHook_ = std::move(opened);
+    startWorker(std::move(open));
+}
+
+void DeferredAudioEngine::startWorker(Opener open) {
     openDone_.store(false);
-    worker_ = std::thread([this, open = std::move(open), opened = std::move(opened)] {
-        std::unique_ptr<AudioEngine> made = open();
-        {
+    worker_ = std::thread([this, open = std::move(open)] {
+        std::unique_ptr<AudioEngine> made;
+        std::set<std::string> loaded;
+        std::string track;
+        if (open) {
+            made = open();
+        } else { // a later pass over the device opened before
             std::lock_guard<std::mutex> lock(openedMutex_);
-            opened_ = std::move(made);
+            made = std::move(opened_);
+            loaded = std::move(openLoaded_);
+            track = openTrack_;
         }
-        openDone_.store(true, std::memory_order_release);
-        if (opened) opened();
+        for (;;) {
+            std::vector<std::string> effects;
+            std::string music;
+            {
+                std::lock_guard<std::mutex> lock(openedMutex_);
+                for (const auto& f : effects_)
+                    if (!loaded.count(f)) effects.push_back(f);
+                if (music_ != track) music = music_;
+                if (!made || (effects.empty() && music.empty())) {
+                    opened_ = std::move(made);
+                    openLoaded_ = std::move(loaded);
+                    openTrack_ = track;
+                    openDone_.store(true, std::memory_order_release);
+                    break;
+                }
+            }
+            for (const auto& f : effects) {
+                made->preloadEffect(f);
+                loaded.insert(f);
+            }
+            if (!music.empty()) {
+                made->preloadBackgroundMusic(music);
+                track = music;
+            }
+        }
+        if (openedHook_) openedHook_();
     });
 }
 
 bool DeferredAudioEngine::adoptOpened() {
     if (!worker_.joinable() || !openDone_.load(std::memory_order_acquire)) return false;
     worker_.join();
+    bool again = false;
+    {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        if (!opened_) return false;
+        // Files named since the worker's last look are loaded by another pass, not here.
+        for (const auto& f : effects_) again = again || !openLoaded_.count(f);
+        again = again || (!music_.empty() && music_ != openTrack_);
+    }
+    if (again) {
+        startWorker(nullptr);
+        return false;
+    }
     std::unique_ptr<AudioEngine> made;
     {
         std::lock_guard<std::mutex> lock(openedMutex_);
         made = std::move(opened_);
     }
-    if (!made) return false;
     switchTo(std::move(made));
     return true;
 }
@@ -121,12 +180,18 @@ void DeferredAudioEngine::end() {
 }
 
 void DeferredAudioEngine::preloadBackgroundMusic(const std::string& file) {
-    if (!musicStarted_) music_ = file;
+    if (!musicStarted_) {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        music_ = file;
+    }
     backend_->preloadBackgroundMusic(file);
 }
 
 void DeferredAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    music_ = file;
+    {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        music_ = file;
+    }
     musicLoop_ = loop;
     musicStarted_ = true;
     musicPaused_ = false;
@@ -196,11 +261,17 @@ void DeferredAudioEngine::stopEffect(unsigned int id) {
 }
 
 void DeferredAudioEngine::preloadEffect(const std::string& file) {
-    effects_.insert(file);
+    {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        effects_.insert(file);
+    }
     backend_->preloadEffect(file);
 }
 
 void DeferredAudioEngine::unloadEffect(const std::string& file) {
-    effects_.erase(file);
+    {
+        std::lock_guard<std::mutex> lock(openedMutex_);
+        effects_.erase(file);
+    }
     backend_->unloadEffect(file);
 }

@@ -10,7 +10,9 @@
 //
 // Lets the program open the sound device after the first frame is on the screen, and off the main
 // thread: opening it can take a tenth of a second or more (the system's sound server is looked for
-// first), which would hold the frames and the player's keys.
+// first), which would hold the frames and the player's keys. The same thread then loads the effects
+// and the music preloaded so far (more may be named while it works), so the switch itself loads only
+// what was named after that.
 #include <atomic>
 #include <functional>
 #include <map>
@@ -40,14 +42,18 @@ public:
     AudioEngine& backend() { return *backend_; }
 
     // Runs `open` on a thread of its own and returns at once; the stand-in keeps taking every call
-    // meanwhile. When `open` returns, `opened` runs on that thread (it must be safe there: post the
-    // hand-over to the main loop) and adoptOpened() on the main thread switches to what it made.
+    // meanwhile. When `open` and the loading have run, `opened` runs on that thread (it must be safe
+    // there: post the hand-over to the main loop) and adoptOpened() on the main thread switches to
+    // what it made.
     // Nothing else may start or stop an SDL subsystem while the open runs (SDL's counts of them are
     // not locked): finishOpening() before doing so. Ignored while an open runs or after a switch.
     void openInBackground(Opener open, std::function<void()> opened = {});
-    // Main thread: switches to the backend the background open made, once it is done; true when it did.
+    // Main thread: switches to the backend the background open made, once it is done; true when it
+    // did. Files preloaded since the thread last looked send it back to load them first (`opened`
+    // runs again when it is done), so the switch loads nothing on the main thread.
     bool adoptOpened();
-    // Waits for a background open to finish and switches to its backend (nothing when none runs).
+    // Waits for a background open to finish and switches to its backend, loading what is still to
+    // load here (nothing when no open runs).
     void finishOpening();
     // True from openInBackground() until the switch to what it opened.
     bool opening() const { return worker_.joinable(); }
@@ -82,6 +88,8 @@ public:
 private:
     unsigned int backendId(unsigned int id) const;
     unsigned int remember(unsigned int real, const std::string& file, bool loop);
+    // A worker that opens with `open`, or (null) goes on loading onto the device opened before.
+    void startWorker(Opener open);
 
     // An effect started on the stand-in, for the switch to start it again.
     struct EarlyEffect {
@@ -96,13 +104,16 @@ private:
     std::vector<EarlyEffect> early_;
     std::function<double()> clock_;
     std::thread worker_;
-    std::mutex openedMutex_;
+    std::mutex openedMutex_; // opened_, openLoaded_, and the names below while a worker may read them
     std::unique_ptr<AudioEngine> opened_; // what the worker opened, until adopted
+    std::set<std::string> openLoaded_;    // the effects the worker preloaded on it
+    std::string openTrack_;               // and the music
+    std::function<void()> openedHook_;    // run by the worker after each pass
     std::atomic<bool> openDone_{false};
     std::map<unsigned int, unsigned int> ids_; // ours -> the current backend's
     unsigned int nextId_ = 1;
-    std::set<std::string> effects_;
-    std::string music_;       // the track loaded or playing
+    std::set<std::string> effects_; // preloaded and not unloaded
+    std::string music_;             // the track loaded or playing
     bool musicLoop_ = false;
     bool musicStarted_ = false; // played and not stopped
     bool musicPaused_ = false;

@@ -65,6 +65,7 @@ struct SlowDevice {
     std::condition_variable cv;
     bool release = false;
     bool opened = false;
+    int passes = 0; // the worker's signals
     RecordingAudioEngine* made = nullptr;
 
     DeferredAudioEngine::Opener opener() {
@@ -80,6 +81,7 @@ struct SlowDevice {
         return [this] {
             std::lock_guard<std::mutex> lock(m);
             opened = true;
+            ++passes;
             cv.notify_all();
         };
     }
@@ -88,6 +90,10 @@ struct SlowDevice {
         release = true;
         cv.notify_all();
         cv.wait(lock, [this] { return opened; });
+    }
+    void waitForPasses(int n) {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [this, n] { return passes >= n; });
     }
 };
 
@@ -117,6 +123,46 @@ TEST(DeferredAudioEngineTest, ABackgroundOpenIsAdoptedOnlyOnceDoneAndKeepsWhatWa
     audio.stopEffect(cue); // its id follows it to the device
     EXPECT_TRUE(device.made->playingEffects().empty());
     EXPECT_FALSE(audio.adoptOpened()); // once only
+}
+
+size_t preloads(const RecordingAudioEngine& rec, const std::string& file) {
+    size_t n = 0;
+    for (const auto& c : rec.calls())
+        if (c.op == "preloadEffect" && c.file == file) ++n;
+    return n;
+}
+
+// Loading the files takes milliseconds each: the opening thread does it, also for files named after
+// it looked, and the switch only unloads what was unloaded since.
+TEST(DeferredAudioEngineTest, TheOpeningThreadLoadsEveryPreloadedFileBeforeTheSwitch) {
+    DeferredAudioEngine audio;
+    audio.preloadEffect("a.wav");
+    audio.preloadEffect("gone.wav");
+    audio.preloadBackgroundMusic("song.wav");
+    SlowDevice device;
+    audio.openInBackground(device.opener(), device.done());
+    device.finish();
+    ASSERT_NE(device.made, nullptr);
+    EXPECT_TRUE(device.made->isPreloaded("a.wav")); // before any switch: on the opening thread
+    EXPECT_TRUE(device.made->isPreloaded("gone.wav"));
+    EXPECT_EQ(device.made->count("preloadBackgroundMusic"), 1u);
+    audio.unloadEffect("gone.wav");
+    audio.preloadEffect("late.wav");
+
+    EXPECT_FALSE(audio.adoptOpened()); // the thread goes back for late.wav
+    EXPECT_TRUE(audio.opening());
+    device.waitForPasses(2);
+    EXPECT_TRUE(device.made->isPreloaded("late.wav"));
+    EXPECT_STREQ(audio.backendName(), "recording");
+    const size_t before = device.made->calls().size();
+    ASSERT_TRUE(audio.adoptOpened());
+    EXPECT_FALSE(audio.opening());
+    EXPECT_EQ(preloads(*device.made, "a.wav"), 1u);
+    EXPECT_EQ(preloads(*device.made, "late.wav"), 1u);
+    EXPECT_FALSE(device.made->isPreloaded("gone.wav"));
+    EXPECT_TRUE(device.made->isPreloaded("a.wav"));
+    for (size_t i = before; i < device.made->calls().size(); ++i)
+        EXPECT_NE(device.made->calls()[i].op, "preloadEffect") << device.made->calls()[i].file;
 }
 
 TEST(DeferredAudioEngineTest, TheSwitchStartsAgainOnlyTheEffectsStillToBeHeard) {
@@ -170,7 +216,7 @@ TEST(DeferredAudioEngineTest, EndingWhileTheDeviceOpensReleasesItUnused) {
                 audio.end(); // waits for the open
                 ASSERT_NE(device.made, nullptr);
                 EXPECT_TRUE(device.made->ended());
-                EXPECT_TRUE(device.made->calls().size() == 1u); // only its end: nothing was switched to it
+                EXPECT_EQ(device.made->count("playBackgroundMusic"), 0u); // nothing was switched to it
                 EXPECT_EQ(audio.playEffect("late.wav", false), 0u);
                 EXPECT_FALSE(audio.adoptOpened());
             }
