@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        // While the window opens, the splashes' pictures are drawn at the scale the window is
+        // While the window opens, the first splash's pictures are drawn at the scale the window is
         // expected to have (a HiDPI screen draws them again at its own), then the main menu's, which
-        // a player skipping the splashes sees a frame after the first. The questions load when the
-        // pack screen starts a game.
+        // a player skipping the splash sees a frame after the first. The first splash has the
+        // second's drawn in the background later, and the questions load when the pack screen
+        // starts a game.
         GameRuntime runtime;
         runtime.startWarmUp({"splash", "main_menu"}, std::min(expectedW / 960.0f, expectedH / 640.0f));
         SdlApp app;
