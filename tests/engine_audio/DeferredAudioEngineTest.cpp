@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -60,22 +61,49 @@ TEST(DeferredAudioEngineTest, PausedOrStoppedMusicStaysSo) {
 namespace {
 
 // A device whose opening waits until the test lets it finish, as a slow sound server would.
+// Says what became of it after it is gone.
+struct Fate {
+    std::atomic<bool> ended{false}, destroyed{false}, musicPlayed{false};
+};
+class TrackedDevice : public RecordingAudioEngine {
+public:
+    explicit TrackedDevice(Fate& fate) : fate_(fate) {}
+    ~TrackedDevice() override { fate_.destroyed = true; }
+    void end() override {
+        fate_.ended = true;
+        RecordingAudioEngine::end();
+    }
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        fate_.musicPlayed = true;
+        RecordingAudioEngine::playBackgroundMusic(file, loop);
+    }
+
+private:
+    Fate& fate_;
+};
+
 struct SlowDevice {
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
     bool opened = false;
     int passes = 0; // the worker's signals
-    RecordingAudioEngine* made = nullptr;
+    RecordingAudioEngine* made = nullptr; // valid while the engine holds it
+    Fate fate;
 
     DeferredAudioEngine::Opener opener() {
         return [this]() -> std::unique_ptr<AudioEngine> {
             std::unique_lock<std::mutex> lock(m);
             cv.wait(lock, [this] { return release; });
-            auto device = std::make_unique<RecordingAudioEngine>();
+            auto device = std::make_unique<TrackedDevice>(fate);
             made = device.get();
             return device;
         };
+    }
+    void letGo() {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+        cv.notify_all();
     }
     std::function<void()> done() {
         return [this] {
@@ -207,22 +235,27 @@ TEST(DeferredAudioEngineTest, TheSwitchStartsAgainOnlyTheEffectsStillToBeHeard) 
 TEST(DeferredAudioEngineTest, EndingWhileTheDeviceOpensReleasesItUnused) {
     for (bool viaEnd : {true, false}) {
         SlowDevice device;
+        std::thread letGo;
         {
             DeferredAudioEngine audio;
             audio.openInBackground(device.opener(), device.done());
             audio.playBackgroundMusic("song.wav", true);
-            std::thread letGo([&device] { device.finish(); });
+            letGo = std::thread([&device] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                device.letGo();
+            });
             if (viaEnd) {
-                audio.end(); // waits for the open
-                ASSERT_NE(device.made, nullptr);
-                EXPECT_TRUE(device.made->ended());
-                EXPECT_EQ(device.made->count("playBackgroundMusic"), 0u); // nothing was switched to it
-                EXPECT_EQ(audio.playEffect("late.wav", false), 0u);
+                audio.end(); // waits for the open, then ends what it opened
+                EXPECT_TRUE(device.fate.ended);
+                EXPECT_TRUE(device.fate.destroyed);
+                EXPECT_EQ(audio.playEffect("late.wav", false), 0u); // the ended stand-in
                 EXPECT_FALSE(audio.adoptOpened());
             }
-            letGo.join();
-        } // the destructor waits for an open still running
+        } // the destructor waits for an open still running and frees what it opened
+        letGo.join();
         EXPECT_TRUE(device.opened) << viaEnd;
+        EXPECT_TRUE(device.fate.destroyed) << viaEnd;
+        EXPECT_FALSE(device.fate.musicPlayed) << viaEnd << ": nothing was switched to it";
     }
 }
 
