@@ -2,6 +2,8 @@
 
 #include "engine/audio/DeferredAudioEngine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -112,6 +114,9 @@ void GameRuntime::openAudioDevice() {
     const std::string soundDir = Files::packageDir() + "/audio";
     deferred_->openInBackground([soundDir] { return createAudioEngine(soundDir); },
                                 [] {
+                                    // The last thing the opening thread does: SDL keeps per-thread
+                                    // data that it frees only for threads of its own making.
+                                    SDL_TLSCleanup();
                                     // The engine is looked up again on the main thread: a runtime
                                     // gone by then has left nothing to hand over.
                                     Host::HostBridge::getInstance()->post([] {

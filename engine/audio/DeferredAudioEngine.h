@@ -42,9 +42,9 @@ public:
     AudioEngine& backend() { return *backend_; }
 
     // Runs `open` on a thread of its own and returns at once; the stand-in keeps taking every call
-    // meanwhile. When `open` and the loading have run, `opened` runs on that thread (it must be safe
-    // there: post the hand-over to the main loop) and adoptOpened() on the main thread switches to
-    // what it made.
+    // meanwhile. When `open` and the loading have run, `opened` runs on that thread, as the last
+    // thing it does (it must be safe there: post the hand-over to the main loop), and adoptOpened()
+    // on the main thread switches to what it made.
     // Nothing else may start or stop an SDL subsystem while the open runs (SDL's counts of them are
     // not locked): finishOpening() before doing so. Ignored while an open runs or after a switch.
     void openInBackground(Opener open, std::function<void()> opened = {});

@@ -126,8 +126,8 @@ struct SlowDevice {
 };
 
 TEST(DeferredAudioEngineTest, ABackgroundOpenIsAdoptedOnlyOnceDoneAndKeepsWhatWasAskedMeanwhile) {
+    SlowDevice device; // outlives the engine, which frees what it opened
     DeferredAudioEngine audio;
-    SlowDevice device;
     audio.openInBackground(device.opener(), device.done());
     EXPECT_TRUE(audio.opening());
     // The stand-in takes every call while the device opens.
@@ -163,11 +163,11 @@ size_t preloads(const RecordingAudioEngine& rec, const std::string& file) {
 // Loading the files takes milliseconds each: the opening thread does it, also for files named after
 // it looked, and the switch only unloads what was unloaded since.
 TEST(DeferredAudioEngineTest, TheOpeningThreadLoadsEveryPreloadedFileBeforeTheSwitch) {
+    SlowDevice device; // outlives the engine, which frees what it opened
     DeferredAudioEngine audio;
     audio.preloadEffect("a.wav");
     audio.preloadEffect("gone.wav");
     audio.preloadBackgroundMusic("song.wav");
-    SlowDevice device;
     audio.openInBackground(device.opener(), device.done());
     device.finish();
     ASSERT_NE(device.made, nullptr);
