@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        // While the window opens, the splashes' pictures are drawn at the scale the window is
+        // While the window opens, the first splash's pictures are drawn at the scale the window is
         // expected to have (a HiDPI screen draws them again at its own), then the main menu's, which
-        // a player skipping the splashes sees a frame after the first. The questions load when the
-        // pack screen starts a game.
+        // a player skipping the splash sees a frame after the first. The first splash has the
+        // second's drawn in the background later, and the questions load when the pack screen
+        // starts a game.
         GameRuntime runtime;
         runtime.startWarmUp({"splash", "main_menu"}, std::min(expectedW / 960.0f, expectedH / 640.0f));
         SdlApp app;
@@ -180,10 +181,11 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             GameLoop loop(app);
-            // The sound device opens once the first frame is on the screen; until then the game is
-            // silent (nothing plays that early but the music's start, which carries over). The
-            // accounts and online rooms (a TLS context and a network thread) wait until then too:
-            // no splash uses them.
+            // The sound device starts opening once the first frame is on the screen, on a thread of
+            // its own (it can take a tenth of a second, which would hold the player's first key);
+            // until it is ready the game is silent, and what was asked for meanwhile carries over
+            // (the music, recent effects). The accounts and online rooms (a TLS context and a
+            // network thread) wait until then too: no splash uses them.
             loop.setAfterFirstFrame([&runtime, &opt] {
                 runtime.openAudioDevice();
                 installCloud(opt.server);
@@ -201,6 +203,8 @@ int main(int argc, char** argv) {
                     }
                 });
             loop.run(opt.exitAfterFirstFrame);
+            // Before the loop's gamepads stop their SDL part.
+            runtime.finishAudioOpen();
             if (opt.exitAfterFirstFrame) std::printf("first frame after %.1f ms\n", msSince(started));
         }
         Settings::getInstance()->flush();

@@ -2,6 +2,8 @@
 
 #include "engine/audio/DeferredAudioEngine.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -15,6 +17,7 @@
 #include "foundation/AppLifecycle.h"
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
+#include "host/HostBridge.h"
 
 GameRuntime::~GameRuntime() {
     finishWarmUp();
@@ -107,9 +110,24 @@ void GameRuntime::installAudio(Sound sound) {
 }
 
 void GameRuntime::openAudioDevice() {
-    if (!deferred_) return;
-    deferred_->switchTo(createAudioEngine());
-    deferred_ = nullptr;
+    if (!deferred_ || deferred_->opening()) return;
+    const std::string soundDir = Files::packageDir() + "/audio";
+    deferred_->openInBackground([soundDir] { return createAudioEngine(soundDir); },
+                                [] {
+                                    // The last thing the opening thread does: SDL keeps per-thread
+                                    // data that it frees only for threads of its own making.
+                                    SDL_TLSCleanup();
+                                    // The engine is looked up again on the main thread: a runtime
+                                    // gone by then has left nothing to hand over.
+                                    Host::HostBridge::getInstance()->post([] {
+                                        if (auto* d = dynamic_cast<DeferredAudioEngine*>(&sharedAudioEngine()))
+                                            d->adoptOpened();
+                                    });
+                                });
+}
+
+void GameRuntime::finishAudioOpen() {
+    if (deferred_) deferred_->finishOpening();
 }
 
 void GameRuntime::startMusic() {

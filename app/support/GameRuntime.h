@@ -40,14 +40,20 @@ public:
     enum class Sound {
         Silent,   // the recording engine only (tools)
         Now,      // the audio device opens here (or the silent stand-in, logged)
-        Deferred, // silent until openAudioDevice(), which the program calls after its first frame
+        Deferred, // silent until the device openAudioDevice() starts opening is ready
     };
     void installAudio(Sound sound);
     // The first form: silent, or the device now.
     void installAudio(bool silent) { installAudio(silent ? Sound::Silent : Sound::Now); }
-    // Opens the audio device and hands the deferred engine over to it; nothing for the other kinds
-    // or a second time.
+    // Starts opening the audio device on a thread of its own (the program calls it after its first
+    // frame, once the gamepads have started their SDL part); the deferred engine stays silent until
+    // the main loop's next drain of host results after the open, which hands it over to the device
+    // (or to the silent stand-in, logged, when there is none). Nothing for the other kinds or a
+    // second time.
     void openAudioDevice();
+    // Waits for an open still running and hands over to it. The program calls it before anything
+    // else starts or stops an SDL subsystem (the loop's gamepads, at its end).
+    void finishAudioOpen();
     // The scene manager's main-menu hook: the music starts on the first entry after the splash.
     void installMainMenuMusic();
     // Starts the music as the first entry to the main menu does (switch on, then the stored volume,

@@ -78,6 +78,9 @@ bool Landscape_Splash_Screen_Scene::init() {
                                        ScaleTo::create(0.75f, 1.1f * f), ScaleTo::create(0.25f, f), DelayTime::create(1.5f),
                                        call(&Landscape_Splash_Screen_Scene::show_main_menu)}));
     addChild(RefPtr<Layer>(new SkipLayer([this] { skipToMainMenu(); })), 10);
+    // Well before the second splash shows it; a skip (which leaves this scene) cancels it.
+    scheduleOnce("next picture", [](float) { TextureCache::getInstance()->prefetchInBackground({SplashScene::PICTURE}); },
+                 NEXT_PICTURE_SECONDS);
     return true;
 }
 
@@ -113,7 +116,7 @@ RefPtr<Scene> SplashScene::scene() {
 }
 
 SplashScene::SplashLayer::SplashLayer() {
-    addChild(MenuArt::centred("splash_quenal.png"), 0);
+    addChild(MenuArt::centred(PICTURE), 0);
     setTouchEnabled(true);
     setKeypadEnabled(true);
     scheduleOnce("interstitial", [this](float) { showInterstitial(); }, SHOW_SECONDS);

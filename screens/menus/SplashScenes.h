@@ -1,6 +1,7 @@
 #pragma once
 // The two screens shown at every launch. The first: the maker's figure blinks twice while the logo
-// grows in, then the second splash follows after 3 s. The second: the game's picture for 2 s, then the
+// grows in, then the second splash follows after 3 s (its picture is rasterised in the background
+// halfway through, so a player who skips the first splash never pays for it). The second: the game's picture for 2 s, then the
 // interstitial wait (on the desktop nothing is ever ready, so the main menu follows at once). Each
 // fades into the next when it runs its course; a click or any key on either splash is the player
 // asking to go on, and cuts straight to the main menu.
@@ -8,6 +9,9 @@
 
 class Landscape_Splash_Screen_Scene : public Scene {
 public:
+    // When the second splash's picture is asked for in the background, seconds after the build.
+    static constexpr float NEXT_PICTURE_SECONDS = 1.5f;
+
     static RefPtr<Scene> scene();
     bool init();
 
@@ -33,6 +37,7 @@ private:
 
 class SplashScene : public Scene {
 public:
+    static constexpr const char* PICTURE = "splash_quenal.png";
     // Seconds on screen before the interstitial is asked for.
     static constexpr float SHOW_SECONDS = 2.0f;
     // How long the interstitial may take to become ready before the main menu follows anyway.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/DeferredAudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Files.h"
@@ -224,6 +225,43 @@ TEST_F(AudioManagerTest, VolumeAndStyleSwitchTheMusic) {
     EXPECT_EQ(Settings::getInstance()->getInt("SoundStyle", -1), MUSIC_CHILLOUT);
     a->setMusicVolume(250); // clamped
     EXPECT_FLOAT_EQ(a->getMusicVolume(), 100);
+}
+
+} // namespace
+
+namespace {
+
+// The program starts on a stand-in and opens the sound device later, off the main thread: what the
+// manager asked for before the device was there must be heard on it, and its cue ids still work.
+TEST_F(AudioManagerTest, CuesAndMusicAskedBeforeTheDeviceIsReadyReachIt) {
+    DeferredAudioEngine deferred;
+    deferred.setClock([this] { return frame / 60.0; });
+    setSharedAudioEngine(&deferred);
+    audio()->setMusicVolume(40); // the main menu's first entry
+    post(EVENT_SOUND_TICK_TOCK); // 5 s
+    tick(10);
+
+    auto device = std::make_unique<RecordingAudioEngine>();
+    RecordingAudioEngine* dev = device.get();
+    deferred.openInBackground([&device]() -> std::unique_ptr<AudioEngine> { return std::move(device); });
+    deferred.finishOpening();
+    ASSERT_EQ(&deferred.backend(), dev);
+    EXPECT_TRUE(dev->isBackgroundMusicPlaying());
+    EXPECT_EQ(dev->musicFile(), AudioManager::trackFile(audio()->getCurrentTrack()));
+    EXPECT_FLOAT_EQ(dev->getBackgroundMusicVolume(), 0.1f); // ducked under the cue
+    ASSERT_EQ(dev->playingEffects().size(), 1u);
+    const unsigned int onDevice = dev->playingEffects()[0];
+    EXPECT_EQ(dev->effectFile(onDevice), "tic_tac_30_segundos.wav");
+
+    post(EVENT_AUDIO_PAUSE); // the pause menu freezes the carried cue
+    EXPECT_EQ(dev->effectState(onDevice), RecordingAudioEngine::EffectState::Paused);
+    post(EVENT_AUDIO_RESUME);
+    tick(290);
+    EXPECT_EQ(ends, (std::vector<End>{{EVENT_SOUND_TICK_TOCK_END, 300}}));
+    EXPECT_EQ(dev->effectState(onDevice), RecordingAudioEngine::EffectState::Stopped);
+    EXPECT_FLOAT_EQ(dev->getBackgroundMusicVolume(), 0.4f);
+    AudioManager::resetForTests(); // before the engine it plays on goes
+    setSharedAudioEngine(nullptr);
 }
 
 } // namespace

@@ -997,8 +997,9 @@ PAUSE_MENU = ["boton_home.png", "boton_home_presionado.png", "opciones.png", "ir
               "ir_al_menu_principal_2.png", "volver_al_juego.png", "volver_al_juego_2.png", "boton_sonidos.png",
               "boton_sonidos_2.png", "boton_reglamento.png", "boton_reglamento_2.png", "atencion.png", "recuadro_texto.png"]
 SCREENS = {
-    "splash": ["tamber_landscape.png", "opened_eyes_landscape.png", "closed_eyes_landscape.png", "logo_landscape.png",
-               "splash_quenal.png"],
+    # The launch warms the first splash up, then the main menu (a skip goes there), then the second splash.
+    "splash": ["tamber_landscape.png", "opened_eyes_landscape.png", "closed_eyes_landscape.png", "logo_landscape.png"],
+    "second_splash": ["splash_quenal.png"],
     "main_menu": ["menu_principal.png"],
     "mode_menu": ["menu_principal.png", "modo_juego.png", "atencion.png", "btn_human_computer_1.png", "btn_human_computer_2.png",
                   "btn_multiplayer_1.png", "btn_multiplayer_2.png", "boton_nuevo.png", "boton_nuevo_2.png",
