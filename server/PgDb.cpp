@@ -1,5 +1,6 @@
 #include <libpq-fe.h>
 
+#include <iterator>
 #include <map>
 
 #include "server/Db.h"
@@ -45,7 +46,12 @@ public:
     ~PgDb() override { PQfinish(conn_); }
 
     bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) override {
-        if (!later_.empty()) return execPipelined(sql, params, rows, error);
+        if (!later_.empty()) {
+            std::vector<Statement> one{Statement(sql, params)};
+            if (!runPipeline(one, error)) return false;
+            if (rows) std::move(one[0].rows.begin(), one[0].rows.end(), std::back_inserter(*rows));
+            return true;
+        }
         // Statements with parameters are prepared once per connection and reused: parsing and planning
         // each time costs more than running them.
         PGresult* res = nullptr;
@@ -58,6 +64,14 @@ public:
             res = PQexecPrepared(conn_, name->c_str(), int(params.size()), t.values.data(), nullptr, nullptr, 0);
         }
         return take(res, rows, error);
+    }
+
+    bool execAll(std::vector<Statement>& statements, std::string& error) override {
+        if (statements.size() == 1 && later_.empty()) {
+            statements[0].ran = exec(statements[0].sql, statements[0].params, &statements[0].rows, error);
+            return statements[0].ran;
+        }
+        return statements.empty() || runPipeline(statements, error);
     }
 
     void execLater(const std::string& sql, const std::vector<Param>& params) override {
@@ -142,12 +156,17 @@ private:
         return true;
     }
 
-    // The waiting statements and this one go out together (one round trip); their results come back in
-    // order. A sync point between them means a failed waiting statement does not make the server skip
-    // this one (which matters for a ROLLBACK TO).
-    bool execPipelined(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) {
-        const std::string* name = params.empty() ? nullptr : prepared(sql, int(params.size()), error);
-        if (!params.empty() && !name) return false;
+    // The waiting statements and these go out together (one round trip); their results come back in
+    // order. A sync point between the two groups means a failed waiting statement does not make the server
+    // skip the others (which matters for a ROLLBACK TO). Within `now`, the first failure makes the server
+    // skip the rest, as if they had not been sent.
+    bool runPipeline(std::vector<Statement>& now, std::string& error) {
+        std::vector<const std::string*> names(now.size(), nullptr);
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i].params.empty()) continue;
+            names[i] = prepared(now[i].sql, int(now[i].params.size()), error);
+            if (!names[i]) return false;
+        }
         auto later = std::move(later_);
         later_.clear();
         if (!PQenterPipelineMode(conn_)) {
@@ -161,11 +180,14 @@ private:
             sent = sent && PQsendQueryParams(conn_, l.sql.c_str(), int(l.params.size()), nullptr, t.values.data(),
                                              nullptr, nullptr, 0);
         }
-        sent = sent && PQpipelineSync(conn_);
-        const Texts t(params);
-        sent = sent && (name ? PQsendQueryPrepared(conn_, name->c_str(), int(params.size()), t.values.data(), nullptr,
-                                                   nullptr, 0)
-                             : PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+        if (!later.empty()) sent = sent && PQpipelineSync(conn_);
+        for (size_t i = 0; i < now.size(); ++i) {
+            const Texts t(now[i].params);
+            sent = sent && (names[i] ? PQsendQueryPrepared(conn_, names[i]->c_str(), int(now[i].params.size()),
+                                                           t.values.data(), nullptr, nullptr, 0)
+                                     : PQsendQueryParams(conn_, now[i].sql.c_str(), 0, nullptr, nullptr, nullptr,
+                                                         nullptr, 0));
+        }
         sent = sent && PQpipelineSync(conn_);
         if (!sent) {
             error = message(conn_);
@@ -175,12 +197,27 @@ private:
         }
         std::string laterError;
         for (size_t i = 0; i < later.size(); ++i) takeOne(nullptr, laterError);
-        untilSync();
-        const bool ok = takeOne(rows, error);
+        if (!later.empty()) untilSync();
+        bool ok = true;
+        for (auto& s : now) {
+            if (ok) {
+                ok = s.ran = takeOne(&s.rows, error);
+            } else {
+                skipOne();
+            }
+        }
         untilSync();
         drainPipeline();
         if (!ok && !laterError.empty()) error = laterError + "; then: " + error;
         return ok;
+    }
+    // The result of a statement the server skipped after an earlier one failed.
+    void skipOne() {
+        while (PGresult* res = PQgetResult(conn_)) {
+            const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+            if (sync) break;
+        }
     }
     // One statement's result in pipeline mode, and the empty result that ends it.
     bool takeOne(Rows* rows, std::string& error) {
@@ -230,6 +267,18 @@ PGconn* connect(const std::string& uri, std::string& error) {
 std::unique_ptr<Db> openPostgres(const std::string& uri, std::string& error) {
     PGconn* conn = connect(uri, error);
     if (!conn) return nullptr;
+    // Every statement looks rows up by key. Statistics gathered while a table was small or empty (a new
+    // database, or the rooms table after the last game ended) make a full scan look cheapest, and a
+    // prepared statement keeps that plan while the table fills: the service thread then waits for scans
+    // of every move. Index look-ups are the plan wanted at any size.
+    PGresult* set = PQexec(conn, "SET enable_seqscan = off");
+    const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
+    PQclear(set);
+    if (!ok) {
+        error = message(conn);
+        PQfinish(conn);
+        return nullptr;
+    }
     return std::make_unique<PgDb>(conn);
 }
 
