@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kMaxMissedPushes = 1024;
 constexpr size_t kMaxFoundRooms = 100;
 constexpr int64_t kHistoryPage = 200;
+constexpr int64_t kAnyMove = -1; // passTurn: at whatever move the room is
 
 int64_t toInt(const std::optional<std::string>& s) { return s ? std::stoll(*s) : 0; }
 
@@ -23,6 +24,9 @@ int64_t toInt(const std::optional<std::string>& s) { return s ? std::stoll(*s) :
 constexpr const char* kRoomRead = "SELECT id, name, owner, turn_user, max_users, turn_time, users, started, "
                                   "turn_deadline, move_seq FROM rooms WHERE id = ?1";
 constexpr const char* kMembersRead = "SELECT name, gone FROM room_members WHERE room_id = ?1 ORDER BY pos";
+// An active member's room carrying this "stateId" (?1) for that member's name (?2).
+constexpr const char* kStateRoomOf = "SELECT m.room_id FROM room_props p JOIN room_members m ON m.room_id = p.room_id "
+                                     "WHERE p.k = 'stateId' AND p.v = ?1 AND m.name = ?2 AND m.gone = 0";
 constexpr const char* kActiveMembersRead = "SELECT name FROM room_members WHERE room_id = ?1 AND gone = 0 ORDER BY "
                                           "pos";
 constexpr const char* kPropsRead = "SELECT k, v, locked_by FROM room_props WHERE room_id = ?1";
@@ -307,7 +311,7 @@ int Service::leaveRoom(const std::string& roomId, const std::string& name, std::
     emit(roomId, {{"push", "userLeft"}, {"room", roomId}, {"user", name}});
     if (room.started && room.turnUser == name) {
         Object result;
-        passTurn(roomId, name, room.moveSeq, room.turnTime, "", "left", result, error);
+        passTurn(roomId, name, room.moveSeq, "", "left", result, error);
     }
     return Net::kOk;
 }
@@ -401,44 +405,31 @@ void Service::opRoomStart(const PeerPtr& peer, const Request& r) {
               {"users", Net::Value(members)}});
 }
 
-int Service::passTurn(const std::string& roomId, const std::string& from, int64_t seq, int64_t turnTime,
-                      const std::string& move, const char* reason, Object& result, std::string& error,
-                      const Rows* members) {
-    Rows read;
-    if (!members) {
-        if (!db_->exec(kMembersRead, {roomId}, &read, error)) return Net::kServerError;
-        members = &read;
-    }
-    const Rows& order = *members;
-    // The next active member after the sender, round the table; the sender again when alone.
-    std::string next = from;
-    size_t at = order.size();
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i][0].value_or("") == from) at = i;
-    for (size_t step = 1; step <= order.size(); ++step) {
-        const auto& row = order[(at + step) % order.size()];
-        if (at < order.size() && toInt(row[1]) == 0) {
-            next = row[0].value_or("");
-            break;
-        }
-    }
+int Service::passTurn(const std::string& roomId, const std::string& from, int64_t seq, const std::string& move,
+                      const char* reason, Object& result, std::string& error) {
     Transaction tx(*db_);
     if (!tx.ok()) return Net::kServerError;
-    const int64_t deadline = turnTime > 0 ? now() + turnTime : 0;
     // The turn passes in one conditional update, so of two racing passes (a move and a time-out on another
-    // instance) only one wins. The move's record goes in the same group and is written only when this
-    // update won: the room is then at seq + 1 and no record of that move exists yet.
+    // instance) only one wins. It goes to the next active member after the sender in seat order, round the
+    // table, and to the sender again when alone (or when the sender is not seated at all). The move's record
+    // goes in the same group and is written only when the update won: the room's last move then has none.
     std::vector<Statement> group;
-    group.push_back({"UPDATE rooms SET turn_user = ?1, turn_deadline = ?2, move_seq = move_seq + 1 WHERE id = ?3 AND "
-                     "started = 1 AND turn_user = ?4 AND move_seq = ?5 RETURNING move_seq",
-                     {next, deadline, roomId, from, seq}});
-    group.push_back({"INSERT INTO room_moves (room_id, seq, sender, move, next) SELECT CAST(?1 AS TEXT), CAST(?2 AS "
-                     "BIGINT), CAST(?3 AS TEXT), CAST(?4 AS TEXT), CAST(?5 AS TEXT) FROM rooms WHERE id = ?1 AND "
-                     "move_seq = ?2 AND NOT EXISTS (SELECT 1 FROM room_moves WHERE room_id = ?1 AND seq = ?2)",
-                     {roomId, seq + 1, from, move, next}});
+    group.push_back(
+        {"UPDATE rooms SET move_seq = move_seq + 1, turn_deadline = CASE WHEN turn_time > 0 THEN ?3 + turn_time ELSE 0 "
+         "END, turn_user = COALESCE((SELECT m.name FROM room_members m WHERE m.room_id = ?1 AND m.gone = 0 AND m.pos > "
+         "(SELECT s.pos FROM room_members s WHERE s.room_id = ?1 AND s.name = ?2) ORDER BY m.pos LIMIT 1), (SELECT "
+         "m.name FROM room_members m WHERE m.room_id = ?1 AND m.gone = 0 AND EXISTS (SELECT 1 FROM room_members s WHERE "
+         "s.room_id = ?1 AND s.name = ?2) ORDER BY m.pos LIMIT 1), ?2) WHERE id = ?1 AND started = 1 AND turn_user = ?2 "
+         "AND (CAST(?4 AS BIGINT) < 0 OR move_seq = ?4) RETURNING move_seq, turn_user",
+         {roomId, from, now(), seq}});
+    group.push_back({"INSERT INTO room_moves (room_id, seq, sender, move, next) SELECT id, move_seq, CAST(?2 AS TEXT), "
+                     "CAST(?3 AS TEXT), turn_user FROM rooms WHERE id = ?1 AND move_seq > 0 AND NOT EXISTS (SELECT 1 "
+                     "FROM room_moves WHERE room_id = ?1 AND seq = rooms.move_seq)",
+                     {roomId, from, move}});
     if (!db_->execAll(group, error)) return Net::kServerError;
     if (group[0].rows.empty()) return Net::kNotYourTurn;
     const int64_t newSeq = toInt(group[0].rows[0][0]);
+    const std::string next = group[0].rows[0][1].value_or("");
     if (!tx.commit()) return Net::kServerError;
     result = {{"seq", newSeq}, {"next", next}};
     Object push{{"push", "moveCompleted"}, {"room", roomId}, {"sender", from}, {"move", move},
@@ -451,20 +442,17 @@ int Service::passTurn(const std::string& roomId, const std::string& from, int64_
 void Service::opRoomMove(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string id = Net::stringOr(r.args, "room");
-    std::vector<Statement> reads;
-    reads.push_back({kRoomRead, {id}});
-    reads.push_back({kMembersRead, {id}});
-    std::string error;
-    if (!db_->execAll(reads, error)) return dbError(peer, r, error);
-    RoomRow room;
-    if (!RoomRow::from(reads[0].rows, room)) return reply(peer, r.id, Net::kNotFound, {}, "no such room");
-    if (!room.started) return reply(peer, r.id, Net::kConflict, {}, "the game has not started");
-    if (room.turnUser != peer->presence->name) return reply(peer, r.id, Net::kNotYourTurn, {}, "not your turn");
+    // The move is tried first (one round trip when it is the sender's turn); a refusal then says why.
     Object result;
-    const int code = passTurn(id, room.turnUser, room.moveSeq, room.turnTime, Net::stringOr(r.args, "move"), nullptr,
-                              result, error, &reads[1].rows);
+    std::string error;
+    const int code = passTurn(id, peer->presence->name, kAnyMove, Net::stringOr(r.args, "move"), nullptr, result, error);
     if (code == Net::kServerError) return dbError(peer, r, error);
-    reply(peer, r.id, code, result, code == Net::kOk ? "" : "not your turn");
+    if (code == Net::kOk) return reply(peer, r.id, Net::kOk, result);
+    RoomRow room;
+    if (!loadRoom(id, room, error))
+        return error.empty() ? reply(peer, r.id, Net::kNotFound, {}, "no such room") : dbError(peer, r, error);
+    if (!room.started) return reply(peer, r.id, Net::kConflict, {}, "the game has not started");
+    reply(peer, r.id, Net::kNotYourTurn, {}, "not your turn");
 }
 
 void Service::opRoomUpdate(const PeerPtr& peer, const Request& r) {
@@ -507,14 +495,13 @@ void Service::scanTurnTimeouts() {
 void Service::passExpiredTurns() {
     Rows rows;
     std::string error;
-    if (db_->exec("SELECT id, turn_user, move_seq, turn_time FROM rooms WHERE started = 1 AND turn_deadline > 0 AND "
+    if (db_->exec("SELECT id, turn_user, move_seq FROM rooms WHERE started = 1 AND turn_deadline > 0 AND "
                   "turn_deadline <= ?1 LIMIT 100",
                   {now()}, &rows, error)) {
         for (auto& row : rows) {
             Object result;
             // Another instance may pass the same turn first; the conditional update lets only one win.
-            passTurn(row[0].value_or(""), row[1].value_or(""), toInt(row[2]), toInt(row[3]), "", "timeout", result,
-                     error);
+            passTurn(row[0].value_or(""), row[1].value_or(""), toInt(row[2]), "", "timeout", result, error);
         }
     }
 }
@@ -524,26 +511,24 @@ void Service::passExpiredTurns() {
 void Service::opStateSave(const PeerPtr& peer, const Request& r) {
     if (!requirePresence(peer, r)) return;
     const std::string stateId = Net::stringOr(r.args, "stateId");
-    const std::string name = peer->presence->name;
-    Rows rooms;
-    std::string error;
-    // Only an active member of the room whose "stateId" this is may save its state.
-    if (!db_->exec("SELECT m.room_id FROM room_props p JOIN room_members m ON m.room_id = p.room_id WHERE p.k = "
-                   "'stateId' AND p.v = ?1 AND m.name = ?2 AND m.gone = 0",
-                   {stateId, name}, &rooms, error))
-        return dbError(peer, r, error);
-    if (rooms.empty()) return reply(peer, r.id, Net::kForbidden, {}, "not a member of that game");
-    // The state and its readers (the room's active members) in one group.
+    // Only an active member of the room whose "stateId" this is may save its state. The check is part of
+    // both writes (one group): the state, then its readers, the room's active members.
     Transaction tx(*db_);
     std::vector<Statement> group;
-    group.push_back({"INSERT INTO room_states (state_id, body, updated) VALUES (?1, ?2, ?3) ON CONFLICT (state_id) DO "
-                     "UPDATE SET body = excluded.body, updated = excluded.updated",
-                     {stateId, Net::stringOr(r.args, "state"), now()}});
-    group.push_back({"INSERT INTO room_state_members (state_id, name) SELECT CAST(?1 AS TEXT), name FROM room_members "
-                     "WHERE room_id = ?2 AND gone = 0 ON CONFLICT (state_id, name) DO NOTHING",
-                     {stateId, rooms[0][0].value_or("")}});
-    if (!tx.ok() || !db_->execAll(group, error) || !tx.commit())
-        return dbError(peer, r, error.empty() ? tx.error() : error);
+    group.push_back({std::string("INSERT INTO room_states (state_id, body, updated) SELECT CAST(?1 AS TEXT), CAST(?3 AS "
+                                 "TEXT), CAST(?4 AS BIGINT) WHERE EXISTS (") +
+                         kStateRoomOf +
+                         ") ON CONFLICT (state_id) DO UPDATE SET body = excluded.body, updated = excluded.updated "
+                         "RETURNING state_id",
+                     {stateId, peer->presence->name, Net::stringOr(r.args, "state"), now()}});
+    group.push_back({std::string("INSERT INTO room_state_members (state_id, name) SELECT CAST(?1 AS TEXT), o.name FROM "
+                                 "room_members o WHERE o.room_id = (") +
+                         kStateRoomOf + " LIMIT 1) AND o.gone = 0 ON CONFLICT (state_id, name) DO NOTHING",
+                     {stateId, peer->presence->name}});
+    std::string error;
+    if (!tx.ok() || !db_->execAll(group, error)) return dbError(peer, r, error.empty() ? tx.error() : error);
+    if (group[0].rows.empty()) return reply(peer, r.id, Net::kForbidden, {}, "not a member of that game");
+    if (!tx.commit()) return dbError(peer, r, tx.error());
     reply(peer, r.id, Net::kOk);
 }
 

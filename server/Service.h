@@ -110,12 +110,11 @@ private:
                        bool orLeft = false);
     // Sends the room's events to the peer's user from now on (a member's join and subscribe).
     void subscribe(const std::shared_ptr<Peer>& peer, const std::string& roomId);
-    // Passes the turn from `from` (who must hold it at move `seq`) to the next active member, recording
-    // the move. Returns kOk, kNotYourTurn (someone else moved first) or kServerError. `members`: the
-    // room's (name, gone) rows in seat order when the caller has read them already.
-    int passTurn(const std::string& roomId, const std::string& from, int64_t seq, int64_t turnTime,
-                 const std::string& move, const char* reason, Net::Object& result, std::string& error,
-                 const Rows* members = nullptr);
+    // Passes the turn from `from`, who must hold it (at move `seq`, unless that is negative), to the next
+    // active member, recording the move. Returns kOk, kNotYourTurn (not, or no longer, the sender's turn,
+    // or no such started room) or kServerError.
+    int passTurn(const std::string& roomId, const std::string& from, int64_t seq, const std::string& move,
+                 const char* reason, Net::Object& result, std::string& error);
     int leaveRoom(const std::string& roomId, const std::string& name, std::string& error);
     void emit(const std::string& roomId, const Net::Object& push);
     void deliver(const std::string& roomId, const std::string& text, bool deleted);
