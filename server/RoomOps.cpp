@@ -1,6 +1,8 @@
 // The room service: rooms with text properties, turn-based games, room events and room states.
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
+
 #include "engine/platform/Log.h"
 #include "server/Crypto.h"
 #include "server/Service.h"
@@ -180,9 +182,11 @@ void Service::opRoomCreate(const PeerPtr& peer, const Request& r) {
 }
 
 namespace {
-// Rooms whose properties hold every wanted pair, in one query: a room matches when it has as many of the
-// pairs as were asked for (keys are unique per room). Only the placeholders are built here; every key and
-// value is bound.
+// Rooms whose properties hold every wanted pair, in one query that starts from one pair's rooms and checks
+// the others room by room (keys are unique per room). It starts from the pair with the longest value,
+// which in practice is the rarest (an id rather than a flag such as "started" = "0"): a plan made once for
+// the statement cannot know, and a scan of every waiting room for each join costs the most of a room's
+// set-up. Only the placeholders are built here; every key and value is bound.
 bool matchingRooms(Db& db, const Object& wanted, std::vector<std::string>& ids, std::string& error) {
     Rows rows;
     ids.clear();
@@ -191,15 +195,19 @@ bool matchingRooms(Db& db, const Object& wanted, std::vector<std::string>& ids, 
     if (wanted.empty()) {
         ok = db.exec("SELECT id FROM rooms ORDER BY id" + limit, {}, &rows, error);
     } else {
-        std::string sql = "SELECT room_id FROM room_props WHERE ";
-        std::vector<Param> params;
-        for (const auto& [k, v] : wanted) {
-            if (!params.empty()) sql += " OR ";
-            sql += "(k = ?" + std::to_string(params.size() + 1) + " AND v = ?" + std::to_string(params.size() + 2) + ")";
-            params.emplace_back(k);
-            params.emplace_back(*v.asString());
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& [k, v] : wanted) pairs.emplace_back(k, *v.asString());
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+        std::string sql = "SELECT p.room_id FROM room_props p WHERE p.k = ?1 AND p.v = ?2";
+        std::vector<Param> params{pairs[0].first, pairs[0].second};
+        for (size_t i = 1; i < pairs.size(); ++i) {
+            sql += " AND (SELECT o.v FROM room_props o WHERE o.room_id = p.room_id AND o.k = ?" +
+                   std::to_string(params.size() + 1) + ") = ?" + std::to_string(params.size() + 2);
+            params.emplace_back(pairs[i].first);
+            params.emplace_back(pairs[i].second);
         }
-        sql += " GROUP BY room_id HAVING count(*) = " + std::to_string(wanted.size()) + " ORDER BY room_id" + limit;
+        sql += " ORDER BY p.room_id" + limit;
         ok = db.exec(sql, params, &rows, error);
     }
     if (!ok) return false;

@@ -45,6 +45,13 @@ TEST_F(RoomTest, TwoPlayersPlayAWholeGame) {
     found = carla->call("roomFind", {{"properties", Net::StrMap{{"started", "0"}, {"stateId", stateId}}}});
     ASSERT_EQ(Net::getList(found.fields, "rooms")->size(), 1u);
     EXPECT_EQ(*Net::getList(found.fields, "rooms")->at(0).asString(), room);
+    // Every wanted pair must hold, whichever the look-up starts from.
+    for (const auto& wanted : {Net::StrMap{{"started", "1"}, {"stateId", stateId}},
+                               Net::StrMap{{"started", "0"}, {"stateId", stateId + "-other"}},
+                               Net::StrMap{{"stateId", stateId}, {"name", "TestRoomName-1"}}}) {
+        found = carla->call("roomFind", {{"properties", wanted}});
+        EXPECT_EQ(Net::getList(found.fields, "rooms")->size(), 0u);
+    }
     // Full: a third player finds no open room.
     EXPECT_EQ(carla->call("roomJoin", {{"properties", Net::StrMap{{"stateId", stateId}}}}).code, Net::kNotFound);
     EXPECT_GE(ana->waitPush("userJoined"), 0);
