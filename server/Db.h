@@ -55,6 +55,9 @@ public:
     // backend has no channel, and the caller delivers locally after commit.
     virtual bool notify(const std::string& payload, std::string& error) { return false; }
     virtual bool sharedChannel() const { return false; }
+    // Called by Transaction as a savepoint ends (`depth` is already the level around it), so that what a
+    // backend keeps for the commit (notices) follows the savepoint: kept on a release, dropped on a rollback.
+    virtual void savepointEnded(bool released) {}
 
     // Bookkeeping for Transaction: open levels, and failed statements so far (a failed statement spoils
     // a PostgreSQL transaction, so its savepoint must be rolled back).
@@ -100,6 +103,7 @@ public:
         done_ = true;
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.commit(error_);
+        db_.savepointEnded(true);
         db_.execLater("RELEASE SAVEPOINT " + name(), {});
         return true;
     }
@@ -108,6 +112,7 @@ public:
         done_ = true;
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.rollback();
+        db_.savepointEnded(false);
         std::string ignored;
         db_.exec("ROLLBACK TO SAVEPOINT " + name(), {}, nullptr, ignored);
         db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, ignored);
