@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -14,12 +15,31 @@ using Param = std::variant<std::monostate, int64_t, std::string>;
 using Row = std::vector<std::optional<std::string>>;
 using Rows = std::vector<Row>;
 
+// One statement of a group run together: filled in by the caller, then `ran` and `rows` by the run.
+struct Statement {
+    Statement(std::string text, std::vector<Param> values = {}) : sql(std::move(text)), params(std::move(values)) {}
+    std::string sql;
+    std::vector<Param> params;
+    Rows rows;
+    bool ran = false; // ran and succeeded
+};
+
 class Db {
 public:
     virtual ~Db() = default;
     // Runs one statement; rows (may be null) receive every result row as texts. False on failure,
     // with the database's message in error (never containing parameter values).
     virtual bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) = 0;
+    // Runs the statements in order and stops at the first that fails (false, its message in error; the
+    // ones after it do not run). A backend may send them in one round trip, so a statement's parameters
+    // never depend on an earlier one's rows, though its SQL may read what an earlier one wrote.
+    virtual bool execAll(std::vector<Statement>& statements, std::string& error) {
+        for (auto& s : statements) {
+            if (!exec(s.sql, s.params, &s.rows, error)) return false;
+            s.ran = true;
+        }
+        return true;
+    }
     // Runs a statement whose outcome nobody waits for (savepoints, notices). A backend may send it along
     // with the next statement instead of waiting a round trip for it; a failure still counts in `failures`
     // once known, and spoils the open transaction, so its commit fails.
@@ -35,6 +55,9 @@ public:
     // backend has no channel, and the caller delivers locally after commit.
     virtual bool notify(const std::string& payload, std::string& error) { return false; }
     virtual bool sharedChannel() const { return false; }
+    // Called by Transaction as a savepoint ends (`depth` is already the level around it), so that what a
+    // backend keeps for the commit (notices) follows the savepoint: kept on a release, dropped on a rollback.
+    virtual void savepointEnded(bool released) {}
 
     // Bookkeeping for Transaction: open levels, and failed statements so far (a failed statement spoils
     // a PostgreSQL transaction, so its savepoint must be rolled back).
@@ -80,6 +103,7 @@ public:
         done_ = true;
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.commit(error_);
+        db_.savepointEnded(true);
         db_.execLater("RELEASE SAVEPOINT " + name(), {});
         return true;
     }
@@ -88,6 +112,7 @@ public:
         done_ = true;
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.rollback();
+        db_.savepointEnded(false);
         std::string ignored;
         db_.exec("ROLLBACK TO SAVEPOINT " + name(), {}, nullptr, ignored);
         db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, ignored);

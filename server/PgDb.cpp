@@ -1,7 +1,10 @@
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
+#include "engine/platform/Log.h"
 #include "server/Db.h"
 #include "server/PgListener.h"
 
@@ -45,7 +48,12 @@ public:
     ~PgDb() override { PQfinish(conn_); }
 
     bool exec(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) override {
-        if (!later_.empty()) return execPipelined(sql, params, rows, error);
+        if (!later_.empty()) {
+            std::vector<Statement> one{Statement(sql, params)};
+            if (!runPipeline(one, error)) return false;
+            if (rows) std::move(one[0].rows.begin(), one[0].rows.end(), std::back_inserter(*rows));
+            return true;
+        }
         // Statements with parameters are prepared once per connection and reused: parsing and planning
         // each time costs more than running them.
         PGresult* res = nullptr;
@@ -60,32 +68,89 @@ public:
         return take(res, rows, error);
     }
 
+    bool execAll(std::vector<Statement>& statements, std::string& error) override {
+        if (statements.size() == 1 && later_.empty()) {
+            statements[0].ran = exec(statements[0].sql, statements[0].params, &statements[0].rows, error);
+            return statements[0].ran;
+        }
+        return statements.empty() || runPipeline(statements, error);
+    }
+
     void execLater(const std::string& sql, const std::vector<Param>& params) override {
         later_.push_back(Later{sql, params});
     }
 
-    bool begin(std::string& error) override { return exec("BEGIN", {}, nullptr, error); }
+    // BEGIN goes out with the transaction's first statement: it cannot fail on a working connection, and a
+    // round trip of its own would cost every batch one more wait.
+    bool begin(std::string&) override {
+        notices_.clear();
+        execLater("BEGIN", {});
+        return true;
+    }
+    // COMMIT and then the transaction's notices, in a short transaction of their own, go out in one round
+    // trip. PostgreSQL lets one committing transaction with notices through at a time, and holds that turn
+    // while the commit is flushed to disk: every instance's commits would wait for each other's flushes.
+    // Without writes of its own the notice transaction has nothing to flush, so the turn is short; its
+    // notices still leave only once the data is committed, and in commit order (right after it). A
+    // statement that failed on the way (a waiting savepoint release) makes the server skip the COMMIT
+    // and the notices alike.
     bool commit(std::string& error) override {
-        if (!exec("COMMIT", {}, nullptr, error)) return false;
-        // A transaction spoilt by a failed statement answers COMMIT with ROLLBACK.
-        if (lastStatus_ != "COMMIT") {
+        auto notices = std::move(notices_);
+        notices_.clear();
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) { // spoilt earlier: it would only roll back
+            rollback();
             error = "the transaction was rolled back";
             ++failures;
             return false;
         }
+        std::vector<Statement> group{Statement("COMMIT")};
+        if (!notices.empty()) {
+            group.emplace_back("BEGIN");
+            group.emplace_back("SET LOCAL synchronous_commit TO OFF");
+            for (auto& n : notices)
+                group.emplace_back("SELECT pg_notify(?1, ?2)", std::vector<Param>{std::string(kPgChannel), n.payload});
+            group.emplace_back("COMMIT");
+        }
+        std::string committed;
+        const bool ok = runPipeline(group, error, /*oneSegment=*/true, &committed);
+        if (!group[0].ran || committed != "COMMIT") {
+            // Nothing of it is stored: a statement before the COMMIT failed, or the COMMIT did.
+            std::string ignored;
+            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK", {}, nullptr, ignored);
+            if (group[0].ran) error = "the transaction was rolled back";
+            ++failures;
+            return false;
+        }
+        if (!ok) {
+            // The writes are stored; only their notices did not go out (the other instances' clients miss
+            // these events, as after a lost notice connection).
+            Log::print("Room events not shared after a commit: %s", error.c_str());
+            std::string ignored;
+            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK", {}, nullptr, ignored);
+        }
         return true;
     }
     void rollback() override {
+        notices_.clear();
         std::string ignored;
         exec("ROLLBACK", {}, nullptr, ignored);
     }
     bool notify(const std::string& payload, std::string& error) override {
-        // PostgreSQL refuses payloads of 8000 bytes or more; those fail here, at once, so the caller knows.
+        // PostgreSQL refuses payloads of 8000 bytes or more; those fail here, at once, so the caller knows
+        // (and inside a transaction the failure spoils it, as any failed statement).
         // Outside a transaction nothing would carry a waiting notice soon: send it now.
         if (payload.size() >= 8000 || depth == 0)
             return exec("SELECT pg_notify(?1, ?2)", {std::string(kPgChannel), payload}, nullptr, error);
-        execLater("SELECT pg_notify($1, $2)", {std::string(kPgChannel), payload});
+        notices_.push_back(Notice{payload, depth});
         return true;
+    }
+    void savepointEnded(bool released) override {
+        if (released) {
+            for (auto& n : notices_) n.level = std::min(n.level, depth);
+        } else {
+            notices_.erase(std::remove_if(notices_.begin(), notices_.end(), [&](const Notice& n) { return n.level > depth; }),
+                           notices_.end());
+        }
     }
     bool sharedChannel() const override { return true; }
 
@@ -93,6 +158,11 @@ private:
     struct Later {
         std::string sql; // already in $1 form
         std::vector<Param> params;
+    };
+    // A notice for the commit, with the transaction level it was made at (a savepoint rolled back drops it).
+    struct Notice {
+        std::string payload;
+        int level;
     };
 
     const std::string* prepared(const std::string& sql, int count, std::string& error) {
@@ -142,12 +212,19 @@ private:
         return true;
     }
 
-    // The waiting statements and this one go out together (one round trip); their results come back in
-    // order. A sync point between them means a failed waiting statement does not make the server skip
-    // this one (which matters for a ROLLBACK TO).
-    bool execPipelined(const std::string& sql, const std::vector<Param>& params, Rows* rows, std::string& error) {
-        const std::string* name = params.empty() ? nullptr : prepared(sql, int(params.size()), error);
-        if (!params.empty() && !name) return false;
+    // The waiting statements and these go out together (one round trip); their results come back in
+    // order. A sync point between the two groups means a failed waiting statement does not make the server
+    // skip the others (which matters for a ROLLBACK TO); with `oneSegment` there is none, and such a
+    // failure skips them all. Within `now`, the first failure makes the server skip the rest, as if they had
+    // not been sent. `firstStatus`: the first statement's command status ("COMMIT" or "ROLLBACK" for a COMMIT).
+    bool runPipeline(std::vector<Statement>& now, std::string& error, bool oneSegment = false,
+                     std::string* firstStatus = nullptr) {
+        std::vector<const std::string*> names(now.size(), nullptr);
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i].params.empty()) continue;
+            names[i] = prepared(now[i].sql, int(now[i].params.size()), error);
+            if (!names[i]) return false;
+        }
         auto later = std::move(later_);
         later_.clear();
         if (!PQenterPipelineMode(conn_)) {
@@ -161,11 +238,14 @@ private:
             sent = sent && PQsendQueryParams(conn_, l.sql.c_str(), int(l.params.size()), nullptr, t.values.data(),
                                              nullptr, nullptr, 0);
         }
-        sent = sent && PQpipelineSync(conn_);
-        const Texts t(params);
-        sent = sent && (name ? PQsendQueryPrepared(conn_, name->c_str(), int(params.size()), t.values.data(), nullptr,
-                                                   nullptr, 0)
-                             : PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+        if (!later.empty() && !oneSegment) sent = sent && PQpipelineSync(conn_);
+        for (size_t i = 0; i < now.size(); ++i) {
+            const Texts t(now[i].params);
+            sent = sent && (names[i] ? PQsendQueryPrepared(conn_, names[i]->c_str(), int(now[i].params.size()),
+                                                           t.values.data(), nullptr, nullptr, 0)
+                                     : PQsendQueryParams(conn_, now[i].sql.c_str(), 0, nullptr, nullptr, nullptr,
+                                                         nullptr, 0));
+        }
         sent = sent && PQpipelineSync(conn_);
         if (!sent) {
             error = message(conn_);
@@ -174,13 +254,37 @@ private:
             return false;
         }
         std::string laterError;
-        for (size_t i = 0; i < later.size(); ++i) takeOne(nullptr, laterError);
-        untilSync();
-        const bool ok = takeOne(rows, error);
+        bool laterOk = true;
+        for (size_t i = 0; i < later.size(); ++i) {
+            if (laterOk || !oneSegment) {
+                laterOk = takeOne(nullptr, laterError) && laterOk;
+            } else {
+                skipOne();
+            }
+        }
+        if (!later.empty() && !oneSegment) untilSync();
+        bool ok = laterOk || !oneSegment;
+        if (!ok) error = laterError;
+        for (auto& s : now) {
+            if (ok) {
+                ok = s.ran = takeOne(&s.rows, error);
+                if (firstStatus && &s == &now.front()) *firstStatus = lastStatus_;
+            } else {
+                skipOne();
+            }
+        }
         untilSync();
         drainPipeline();
-        if (!ok && !laterError.empty()) error = laterError + "; then: " + error;
+        if (!ok && !laterError.empty() && !oneSegment) error = laterError + "; then: " + error;
         return ok;
+    }
+    // The result of a statement the server skipped after an earlier one failed.
+    void skipOne() {
+        while (PGresult* res = PQgetResult(conn_)) {
+            const bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+            if (sync) break;
+        }
     }
     // One statement's result in pipeline mode, and the empty result that ends it.
     bool takeOne(Rows* rows, std::string& error) {
@@ -212,6 +316,7 @@ private:
     PGconn* conn_;
     std::map<std::string, std::string> prepared_; // statement text -> prepared name
     std::vector<Later> later_;
+    std::vector<Notice> notices_;
     std::string lastStatus_;
 };
 
@@ -230,6 +335,18 @@ PGconn* connect(const std::string& uri, std::string& error) {
 std::unique_ptr<Db> openPostgres(const std::string& uri, std::string& error) {
     PGconn* conn = connect(uri, error);
     if (!conn) return nullptr;
+    // Every statement looks rows up by key. Statistics gathered while a table was small or empty (a new
+    // database, or the rooms table after the last game ended) make a full scan look cheapest, and a
+    // prepared statement keeps that plan while the table fills: the service thread then waits for scans
+    // of every move. Index look-ups are the plan wanted at any size.
+    PGresult* set = PQexec(conn, "SET enable_seqscan = off");
+    const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
+    PQclear(set);
+    if (!ok) {
+        error = message(conn);
+        PQfinish(conn);
+        return nullptr;
+    }
     return std::make_unique<PgDb>(conn);
 }
 

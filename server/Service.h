@@ -104,8 +104,6 @@ private:
     struct RoomRow;
     bool loadRoom(const std::string& id, RoomRow& room, std::string& error);
     bool roomInfo(const std::string& id, Net::Object& info, std::string& error);
-    // Active (not gone) member names in join order.
-    bool activeMembers(const std::string& id, std::vector<std::string>& names, std::string& error);
     int memberState(const std::string& id, const std::string& name, std::string& error); // -1 none, 0 in, 1 gone
     // True when the presence's user is in the room (or, with orLeft, has left a started game in it); else
     // replies (forbidden or a storage error) and returns false.
@@ -113,10 +111,11 @@ private:
                        bool orLeft = false);
     // Sends the room's events to the peer's user from now on (a member's join and subscribe).
     void subscribe(const std::shared_ptr<Peer>& peer, const std::string& roomId);
-    // Passes the turn from `from` (who must hold it at move `seq`) to the next active member, recording
-    // the move. Returns kOk, kNotYourTurn (someone else moved first) or kServerError.
-    int passTurn(const std::string& roomId, const std::string& from, int64_t seq, int64_t turnTime,
-                 const std::string& move, const char* reason, Net::Object& result, std::string& error);
+    // Passes the turn from `from`, who must hold it (at move `seq`, unless that is negative), to the next
+    // active member, recording the move. Returns kOk, kNotYourTurn (not, or no longer, the sender's turn,
+    // or no such started room) or kServerError.
+    int passTurn(const std::string& roomId, const std::string& from, int64_t seq, const std::string& move,
+                 const char* reason, Net::Object& result, std::string& error);
     int leaveRoom(const std::string& roomId, const std::string& name, std::string& error);
     void emit(const std::string& roomId, const Net::Object& push);
     void deliver(const std::string& roomId, const std::string& text, bool deleted);

@@ -52,6 +52,10 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 struct Stats {
     std::vector<double> fanoutMs;
+    // When each move was sent, to tell the moves made while other rooms were still being set up.
+    std::vector<Clock::time_point> sentAt;
+    Clock::time_point lastRoomStarted;
+    Clock::time_point gameStarted;
     long requests = 0;
     long lostOrReordered = 0;
     long failures = 0;
@@ -133,6 +137,7 @@ awaitable<void> playRoom(BenchClient& a, BenchClient& b, int index, int moves, i
         ++stats.failures;
         co_return;
     }
+    stats.lastRoomStarted = std::max(stats.lastRoomStarted, Clock::now());
     std::array<std::vector<Net::Object>, 2> pushesOf;
     std::array<int64_t, 2> lastSeqSeen = {0, 0};
     for (int i = 0; i < moves; ++i) {
@@ -187,6 +192,7 @@ awaitable<void> playRoom(BenchClient& a, BenchClient& b, int index, int moves, i
             if (Net::stringOr(m, "move") == move) {
                 seen = true;
                 stats.fanoutMs.push_back(msSince(t0));
+                stats.sentAt.push_back(t0);
             }
         }
         if (!seen) ++stats.lostOrReordered;
@@ -316,7 +322,7 @@ int runBenchServer(const ToolArgs& args) {
         !intFlag(args, "--instances", 1, 2, instances) || !intFlag(args, "--timeout", 10, 3600, timeout) ||
         !intFlag(args, "--pace", 0, 60000, pace) ||
         toolHas(args, "--help")) {
-        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S]\n"
+        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S] [--trace]\n"
                              "                                [--instances 2 --db postgresql://...]\n");
         return 2;
     }
@@ -416,6 +422,7 @@ int runBenchServer(const ToolArgs& args) {
         }
         setupSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const auto g0 = Clock::now();
+        stats.gameStarted = g0;
         int running = rooms;
         asio::steady_timer allDone(io, Clock::time_point::max());
         for (int r = 0; r < rooms; ++r) {
@@ -510,6 +517,26 @@ int runBenchServer(const ToolArgs& args) {
     std::printf("  server: %ld requests in %.2f s = %.0f/s; echo: %ld messages in %.2f s = %.0f/s; ratio %.1f %%\n",
                 stats.requests, gameSeconds, serverRate, echoCount, echoSeconds, echoRate,
                 echoRate > 0 ? 100.0 * serverRate / echoRate : 0.0);
+    // The figure above holds every move, those made while the last rooms were still being created, joined
+    // and started among them; the split shows what that burst costs.
+    std::vector<double> duringSetUp, afterSetUp;
+    for (size_t i = 0; i < stats.fanoutMs.size(); ++i)
+        (stats.sentAt[i] < stats.lastRoomStarted ? duringSetUp : afterSetUp).push_back(stats.fanoutMs[i]);
+    std::printf("  of which sent before the last room started: %zu, p99 %.2f ms, max %.2f ms; after: p99 %.2f ms, "
+                "max %.2f ms\n",
+                duringSetUp.size(), percentile(duringSetUp, 0.99), percentile(duringSetUp, 1.0),
+                percentile(afterSetUp, 0.99), percentile(afterSetUp, 1.0));
+    if (toolHas(args, "--trace")) {
+        std::vector<size_t> order(stats.fanoutMs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stats.fanoutMs[a] > stats.fanoutMs[b]; });
+        std::printf("  last room started %.0f ms into the game; slowest moves (sent at, fan-out):",
+                    std::chrono::duration<double, std::milli>(stats.lastRoomStarted - stats.gameStarted).count());
+        for (size_t i = 0; i < std::min<size_t>(10, order.size()); ++i)
+            std::printf(" %.0f:%.0f", std::chrono::duration<double, std::milli>(stats.sentAt[order[i]] - stats.gameStarted).count(),
+                        stats.fanoutMs[order[i]]);
+        std::printf(" ms\n");
+    }
     for (size_t i = 0; i < memoryKb.size(); ++i)
         std::printf("  server %zu peak memory: %.1f MB\n", i, double(memoryKb[i]) / 1024.0);
     if (timedOut) std::printf("  stopped by --timeout %d s\n", timeout);

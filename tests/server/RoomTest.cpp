@@ -45,6 +45,13 @@ TEST_F(RoomTest, TwoPlayersPlayAWholeGame) {
     found = carla->call("roomFind", {{"properties", Net::StrMap{{"started", "0"}, {"stateId", stateId}}}});
     ASSERT_EQ(Net::getList(found.fields, "rooms")->size(), 1u);
     EXPECT_EQ(*Net::getList(found.fields, "rooms")->at(0).asString(), room);
+    // Every wanted pair must hold, whichever the look-up starts from.
+    for (const auto& wanted : {Net::StrMap{{"started", "1"}, {"stateId", stateId}},
+                               Net::StrMap{{"started", "0"}, {"stateId", stateId + "-other"}},
+                               Net::StrMap{{"stateId", stateId}, {"name", "TestRoomName-1"}}}) {
+        found = carla->call("roomFind", {{"properties", wanted}});
+        EXPECT_EQ(Net::getList(found.fields, "rooms")->size(), 0u);
+    }
     // Full: a third player finds no open room.
     EXPECT_EQ(carla->call("roomJoin", {{"properties", Net::StrMap{{"stateId", stateId}}}}).code, Net::kNotFound);
     EXPECT_GE(ana->waitPush("userJoined"), 0);
@@ -157,6 +164,84 @@ TEST_F(RoomTest, RoomNamesBelongToOneAccountAndNeedALogIn) {
     loggedIn(*other);
     EXPECT_EQ(other->call("roomConnect", {{"name", name}}).code, Net::kNameTaken);
     EXPECT_EQ(other->call("roomFind", {{"properties", Net::StrMap{}}}).code, Net::kUnauthorized); // not connected
+}
+
+// Seats and the turn order: joining twice changes nothing, a seat freed before the start is taken again
+// at the end, a player who left a started game is skipped and keeps their seat on coming back, the turn
+// wraps round the table and stays with a player left alone.
+TEST_F(RoomTest, TheTurnGoesRoundTheSeatsSkippingPlayersWhoLeft) {
+    const std::string an = uniqueName("ines"), bn = uniqueName("juan"), cn = uniqueName("kika");
+    auto a = roomUser(an);
+    auto b = roomUser(bn);
+    auto c = roomUser(cn);
+    const std::string stateId = uniqueName("seats");
+    const Net::StrMap props{{"stateId", stateId}};
+    const std::string room = openRoom(*a, stateId, {a.get(), b.get(), c.get()}, 0);
+    auto users = [&] {
+        auto info = a->call("roomInfo", {{"room", room}});
+        const Net::Object& r = *Net::getObject(info.fields, "room");
+        return std::make_pair(*Net::getList(r, "users"), *Net::getList(r, "left"));
+    };
+    auto names = [](std::initializer_list<std::string> list) {
+        Net::List out;
+        for (const auto& n : list) out.emplace_back(n);
+        return out;
+    };
+
+    // Joining again takes no seat and tells nobody: the next thing the owner hears is the update after it.
+    const size_t before = a->pushes.size();
+    ASSERT_EQ(b->call("roomJoin", {{"properties", props}}).code, Net::kOk);
+    ASSERT_EQ(b->call("roomUpdate", {{"room", room}, {"data", ""}}).code, Net::kOk);
+    const int up = a->waitPush("update", before);
+    ASSERT_GE(up, 0);
+    for (size_t i = before; i < size_t(up); ++i) EXPECT_NE(Net::stringOr(a->pushes[i].fields, "push"), "userJoined");
+    EXPECT_EQ(users().first, names({an, bn, cn}));
+    // Before the start a leaver's seat is freed; joining again sits at the end.
+    ASSERT_EQ(b->call("roomLeave", {{"room", room}}).code, Net::kOk);
+    ASSERT_EQ(b->call("roomJoin", {{"properties", props}}).code, Net::kOk);
+    EXPECT_EQ(users().first, names({an, cn, bn}));
+
+    ASSERT_EQ(a->call("roomStart", {{"room", room}}).code, Net::kOk);
+    struct Step {
+        SyncClient* mover;
+        std::string next;
+    };
+    auto play = [&](std::vector<Step> steps) {
+        for (const auto& s : steps) {
+            auto moved = s.mover->call("roomMove", {{"room", room}, {"move", "m"}});
+            ASSERT_EQ(moved.code, Net::kOk) << moved.error;
+            EXPECT_EQ(Net::stringOr(moved.fields, "next"), s.next);
+        }
+    };
+    play({{a.get(), cn}, {c.get(), bn}, {b.get(), an}}); // round the table, back to the first seat
+    // A player who left a started game is skipped.
+    ASSERT_EQ(c->call("roomLeave", {{"room", room}}).code, Net::kOk);
+    play({{a.get(), bn}, {b.get(), an}});
+    // Leaving on turn passes it on.
+    const size_t heard = b->pushes.size();
+    ASSERT_EQ(a->call("roomLeave", {{"room", room}}).code, Net::kOk);
+    int passed = b->waitPush("moveCompleted", heard);
+    ASSERT_GE(passed, 0);
+    EXPECT_EQ(Net::stringOr(b->pushes[size_t(passed)].fields, "reason"), "left");
+    EXPECT_EQ(Net::stringOr(b->pushes[size_t(passed)].fields, "next"), bn);
+    play({{b.get(), bn}}); // alone: the turn stays
+    // Coming back to a started game keeps the old seat.
+    ASSERT_EQ(c->call("roomJoin", {{"properties", props}}).code, Net::kOk);
+    EXPECT_EQ(users(), std::make_pair(names({cn, bn}), names({an})));
+    play({{b.get(), cn}, {c.get(), bn}});
+    EXPECT_EQ(a->call("roomMove", {{"room", room}, {"move", "m"}}).code, Net::kNotYourTurn);
+
+    // The record holds every pass, numbered one by one.
+    auto history = b->call("roomHistory", {{"room", room}, {"after", 0}});
+    const Net::List& moves = *Net::getList(history.fields, "moves");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {an, cn}, {cn, bn}, {bn, an}, {an, bn}, {bn, an}, {an, bn}, {bn, bn}, {bn, cn}, {cn, bn}};
+    ASSERT_EQ(moves.size(), expected.size());
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Net::Object& m = *moves[i].asObject();
+        EXPECT_EQ(Net::intOr(m, "seq", -1), int64_t(i + 1));
+        EXPECT_EQ(std::make_pair(Net::stringOr(m, "sender"), Net::stringOr(m, "next")), expected[i]) << "move " << i + 1;
+    }
 }
 
 TEST_F(RoomTest, ATurnNotPlayedInTimePassesOn) {
