@@ -41,8 +41,11 @@ int usage() {
     return 2;
 }
 
-// A state on a fresh engine at one size; true when its PNG was written.
-bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const std::string& outDir) {
+// A state on a fresh engine at one size, over an empty data folder, so that what an earlier state saved
+// (a setting it put back only in memory, a saved game) cannot show in this one; true when its PNG was
+// written.
+bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const std::string& outDir,
+           const std::filesystem::path& scratch) {
     Director* d = Director::getInstance();
     d->reset();
     d->setFrameSize(size.width, size.height);
@@ -53,6 +56,9 @@ bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const st
     AppLifecycle::resetForTests();
     GameSetup::resetToLoadValues();
     Settings::resetForTests();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    std::filesystem::create_directories(scratch, ec);
     SceneManager::getInstance(); // the layout of this size
     runtime.installArt();
     OffscreenTarget target;
@@ -123,7 +129,7 @@ int runShot(const ToolArgs& args) {
         runtime.installAudio(GameRuntime::Sound::Silent);
         for (const auto& s : states)
             for (const auto& size : sizes)
-                if (!shoot(s, size, runtime, outDir)) ++failed;
+                if (!shoot(s, size, runtime, outDir, scratch)) ++failed;
         Director::getInstance()->reset();
         AudioManager::resetForTests();
         setTextRasterizer(nullptr);
