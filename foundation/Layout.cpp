@@ -423,7 +423,8 @@ bool init(float widthPx, float heightPx, float contentScale) {
     POM_MENU_COORD_2 = centred(240);
     LOGIN_FIELD_SIZE = box(485, 0);
     LOGIN_FIELD_FONT_SIZE = 16 * f;
-    LOGIN_ERROR_COLOR = {250, 0, 0};
+    // A light red: the messages stand on the dark message box, where pure red is hard to read.
+    LOGIN_ERROR_COLOR = {255, 120, 110};
     return true;
 }
 
