@@ -25,6 +25,7 @@
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
 #include "foundation/ShotStates.h"
+#include "online/NetState.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const st
     AppLifecycle::resetForTests();
     GameSetup::resetToLoadValues();
     Settings::resetForTests();
+    NetState::resetForTests(); // an online state's stand-in room service goes with it
+    NetState::setClientFactory(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     std::filesystem::create_directories(scratch, ec);
