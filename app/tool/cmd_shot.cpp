@@ -26,6 +26,7 @@
 #include "foundation/SceneManager.h"
 #include "foundation/ShotStates.h"
 #include "online/NetState.h"
+#include "questions/QuizManager.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const st
     Settings::resetForTests();
     NetState::resetForTests(); // an online state's stand-in room service goes with it
     NetState::setClientFactory(nullptr);
+    QuizManager::resetForTests(); // no question stays read from an earlier state
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     std::filesystem::create_directories(scratch, ec);
