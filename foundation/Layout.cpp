@@ -1,5 +1,6 @@
 #include "foundation/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -220,7 +221,9 @@ bool init(float widthPx, float heightPx, float contentScale) {
     ORIGIN_COORD_Y = (H - SCREEN_HEIGHT) * 0.5f;
     CENTER_COORD_X = W * 0.5f;
     CENTER_COORD_Y = H * 0.5f;
-    FONT_SCALE = W / 480.0f / c;
+    // Fonts follow the window's width, but no further than a 16:9 window's: the boxes they fill stay
+    // letterboxed in the 3:2 design area, and on a wider window the text would outgrow them.
+    FONT_SCALE = std::min(W, H * MAX_FONT_ASPECT) / 480.0f / c;
     Platform_Utils::setWindowSize(W, H);
 
     const float Ox = ORIGIN_COORD_X;
@@ -420,7 +423,8 @@ bool init(float widthPx, float heightPx, float contentScale) {
     POM_MENU_COORD_2 = centred(240);
     LOGIN_FIELD_SIZE = box(485, 0);
     LOGIN_FIELD_FONT_SIZE = 16 * f;
-    LOGIN_ERROR_COLOR = {250, 0, 0};
+    // A light red: the messages stand on the dark message box, where pure red is hard to read.
+    LOGIN_ERROR_COLOR = {255, 120, 110};
     return true;
 }
 

@@ -29,6 +29,8 @@ extern float ORIGIN_COORD_Y;
 extern float CENTER_COORD_X;
 extern float CENTER_COORD_Y;
 extern float FONT_SCALE;
+// The widest window shape (width over height) whose width the font sizes still follow.
+inline constexpr float MAX_FONT_ASPECT = 16.0f / 9.0f;
 
 // Board geometry.
 extern Point SQUARE_COORDS[BOARD_SQUARE_COUNT][PIN_PLACE_COUNT];

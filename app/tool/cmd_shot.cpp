@@ -25,6 +25,8 @@
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
 #include "foundation/ShotStates.h"
+#include "online/NetState.h"
+#include "questions/QuizManager.h"
 
 namespace {
 
@@ -41,8 +43,11 @@ int usage() {
     return 2;
 }
 
-// A state on a fresh engine at one size; true when its PNG was written.
-bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const std::string& outDir) {
+// A state on a fresh engine at one size, over an empty data folder, so that what an earlier state saved
+// (a setting it put back only in memory, a saved game) cannot show in this one; true when its PNG was
+// written.
+bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const std::string& outDir,
+           const std::filesystem::path& scratch) {
     Director* d = Director::getInstance();
     d->reset();
     d->setFrameSize(size.width, size.height);
@@ -53,6 +58,12 @@ bool shoot(const ShotState& state, ShotSize size, GameRuntime& runtime, const st
     AppLifecycle::resetForTests();
     GameSetup::resetToLoadValues();
     Settings::resetForTests();
+    NetState::resetForTests(); // an online state's stand-in room service goes with it
+    NetState::setClientFactory(nullptr);
+    QuizManager::resetForTests(); // no question stays read from an earlier state
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    std::filesystem::create_directories(scratch, ec);
     SceneManager::getInstance(); // the layout of this size
     runtime.installArt();
     OffscreenTarget target;
@@ -123,7 +134,7 @@ int runShot(const ToolArgs& args) {
         runtime.installAudio(GameRuntime::Sound::Silent);
         for (const auto& s : states)
             for (const auto& size : sizes)
-                if (!shoot(s, size, runtime, outDir)) ++failed;
+                if (!shoot(s, size, runtime, outDir, scratch)) ++failed;
         Director::getInstance()->reset();
         AudioManager::resetForTests();
         setTextRasterizer(nullptr);

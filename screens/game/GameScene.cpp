@@ -23,9 +23,10 @@ constexpr Common::Event SCENE_EVENTS[] = {
     Common::EVENT_PRIZE_ROBBED,
 };
 constexpr int QUIZ_Z = 1;
-// Widths of the start panel's name plates and result bar, in design units.
-constexpr float ROLL_OFF_NAME_WIDTH = 210;
-constexpr float ROLL_OFF_RESULT_WIDTH = 530;
+// Room for text on the start panel's name plates and result bar, in design units: the picture's 200
+// and 500 wide plates less their round ends.
+constexpr float ROLL_OFF_NAME_WIDTH = 172;
+constexpr float ROLL_OFF_RESULT_WIDTH = 472;
 constexpr const char* DEFAULT_PLAYER_NAME = "Jugador";
 
 template <typename T>

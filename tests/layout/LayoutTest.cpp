@@ -28,6 +28,10 @@ const WindowCase WINDOWS[] = {
     {1280, 720, 2, 1.125f, 1080, 720, 100, 0, 1.3333f},
     {1024, 768, 1, 1.0667f, 1024, 682, 0, 43, 2.1333f},
     {800, 480, 1.5f, 0.75f, 720, 480, 40, 0, 1.1111f},
+    // Wider than 16:9 the fonts follow a 16:9 window's width, so text keeps to its letterboxed boxes.
+    {2560, 1080, 1, 1.6875f, 1620, 1080, 470, 0, 4.0f},
+    {2560, 1080, 2, 1.6875f, 1620, 1080, 470, 0, 2.0f},
+    {3440, 1440, 1, 2.25f, 2160, 1440, 640, 0, 5.3333f},
 };
 
 class LayoutWindows : public ::testing::TestWithParam<WindowCase> {};

@@ -3,6 +3,8 @@
 // hang over the card's edge (the new-user panel's "USUARIO EXISTENTE" off the window at 960 x 640).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "account/App42User.h"
 #include "foundation/Layout.h"
 #include "host/HostBridge.h"
@@ -42,5 +44,40 @@ TEST(LoginFit, EveryButtonLiesOnItsPanelAtEverySize) {
             }
         }
     }
+    App42User::resetForTests();
+}
+
+namespace {
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+float luminance(int r, int g, int b) {
+    auto lin = [](int v) {
+        const float c = static_cast<float>(v) / 255.0f;
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+}
+float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
+} // namespace
+
+// An error message is drawn in the error colour on the message box's dark board: the two must stand
+// apart as well as body text needs (4.5 : 1), or the player cannot read why nothing happened.
+TEST(LoginFit, AnErrorMessageIsReadableOnTheMessageBox) {
+    Host::HostBridge::resetForTests();
+    App42User::resetForTests();
+    Scenario s;
+    RefPtr<LoginScene> scene = LoginScene::create();
+    s.show(RefPtr<Scene>(scene));
+    LoginScene::LoginLayer* l = scene->getLayer();
+    l->showPanel(LoginScene::PANEL_NEW_USER);
+    l->typeInto(3, "clave-12");
+    l->typeInto(4, "otra-clave");
+    l->createCb();
+    s.runFrames(1);
+    ASSERT_TRUE(l->isShowingMessage());
+    // Left of the message's button, on the board.
+    const Color4B board = s.pixelAt({Common::CENTER_COORD_X - 100 * Common::SPRITE_SCALE, Common::RESUMEGAME_BUTTON_COORD.y});
+    ASSERT_LT(board.r + board.g + board.b, 3 * 100) << "not on the dark board";
+    const Color3B e = Common::LOGIN_ERROR_COLOR;
+    EXPECT_GE(contrast(luminance(e.r, e.g, e.b), luminance(board.r, board.g, board.b)), 4.5f);
     App42User::resetForTests();
 }
