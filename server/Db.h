@@ -2,6 +2,7 @@
 // The server's storage connection: SQL with bound parameters only. Statements are written once with
 // ?1, ?2 ... placeholders; the PostgreSQL backend turns them into $1, $2. One Db is used by one thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ public:
     // backend has no channel, and the caller delivers locally after commit.
     virtual bool notify(const std::string& payload, std::string& error) { return false; }
     virtual bool sharedChannel() const { return false; }
+    // A backend whose commit returns before its data is on disk gives here what makes it durable: the
+    // call returns true once every commit that returned before it is on disk. It runs on one other
+    // thread, alongside the connection's own work. Empty when a commit is durable by itself.
+    virtual std::function<bool()> durableFlush() { return {}; }
 
     // Bookkeeping for Transaction: open levels, and failed statements so far (a failed statement spoils
     // a PostgreSQL transaction, so its savepoint must be rolled back).
@@ -42,8 +47,10 @@ public:
     uint64_t failures = 0;
 };
 
-// Opens (creating if needed) the SQLite file in WAL mode with synchronous FULL.
-std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error);
+// Opens (creating if needed) the SQLite file in WAL mode with synchronous FULL: every commit waits for
+// the disk. With deferFlush a commit only hands its data to the system and durableFlush() makes it
+// durable, so one thread can go on with new work while another waits for the disk.
+std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error, bool deferFlush = false);
 // Connects to PostgreSQL with a libpq connection string or URI.
 std::unique_ptr<Db> openPostgres(const std::string& uri, std::string& error);
 

@@ -127,11 +127,17 @@ void Service::onRoomEvent(const std::string& payload) {
 }
 
 void Service::deliver(const std::string& roomId, const std::string& text, bool deleted) {
+    std::vector<Outgoing> pushes;
+    addDeliveries(roomId, text, deleted, pushes);
+    release(pushes);
+}
+
+void Service::addDeliveries(const std::string& roomId, const std::string& text, bool deleted, std::vector<Outgoing>& out) {
     auto it = subscribers_.find(roomId);
     if (it == subscribers_.end()) return;
     for (Presence* p : it->second) {
-        if (auto peer = p->peer.lock()) {
-            peer->send(text);
+        if (!p->peer.expired()) {
+            out.push_back(Outgoing{p->peer, 0, text});
         } else if (p->missed.size() < kMaxMissedPushes) {
             p->missed.push_back(text);
         }
