@@ -1,6 +1,8 @@
 // The room service: rooms with text properties, turn-based games, room events and room states.
 #include <boost/asio/post.hpp>
 
+#include <optional>
+
 #include "engine/platform/Log.h"
 #include "server/Crypto.h"
 #include "server/Service.h"
@@ -407,8 +409,11 @@ int Service::passTurn(const std::string& roomId, const std::string& from, int64_
             break;
         }
     }
-    Transaction tx(*db_);
-    if (!tx.ok()) return Net::kServerError;
+    // Inside a transaction already (a request's part of the batch), a failed statement rolls all of it
+    // back and the update below writes nothing when it matches nothing: a savepoint of its own would add
+    // two statements to every move and nothing else.
+    std::optional<Transaction> tx;
+    if (db_->depth == 0 && !tx.emplace(*db_).ok()) return Net::kServerError;
     Rows updated;
     const int64_t deadline = turnTime > 0 ? now() + turnTime : 0;
     if (!db_->exec("UPDATE rooms SET turn_user = ?1, turn_deadline = ?2, move_seq = move_seq + 1 WHERE id = ?3 AND "
@@ -419,7 +424,7 @@ int Service::passTurn(const std::string& roomId, const std::string& from, int64_
     const int64_t newSeq = toInt(updated[0][0]);
     if (!db_->exec("INSERT INTO room_moves (room_id, seq, sender, move, next) VALUES (?1, ?2, ?3, ?4, ?5)",
                    {roomId, newSeq, from, move, next}, nullptr, error) ||
-        !tx.commit())
+        (tx && !tx->commit()))
         return Net::kServerError;
     result = {{"seq", newSeq}, {"next", next}};
     Object push{{"push", "moveCompleted"}, {"room", roomId}, {"sender", from}, {"move", move},

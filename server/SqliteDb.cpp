@@ -81,7 +81,8 @@ public:
             if (auto v = std::get_if<int64_t>(&params[i])) {
                 sqlite3_bind_int64(stmt, n, *v);
             } else if (auto s = std::get_if<std::string>(&params[i])) {
-                sqlite3_bind_text(stmt, n, s->data(), int(s->size()), SQLITE_TRANSIENT);
+                // The parameters outlive the statement's run: the bindings are cleared before returning.
+                sqlite3_bind_text(stmt, n, s->data(), int(s->size()), SQLITE_STATIC);
             } else {
                 sqlite3_bind_null(stmt, n);
             }
@@ -91,6 +92,7 @@ public:
             if (!rows) continue;
             Row row;
             const int columns = sqlite3_column_count(stmt);
+            row.reserve(size_t(columns));
             for (int c = 0; c < columns; ++c) {
                 if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
                     row.emplace_back();
