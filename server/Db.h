@@ -36,6 +36,9 @@ public:
     // backend has no channel, and the caller delivers locally after commit.
     virtual bool notify(const std::string& payload, std::string& error) { return false; }
     virtual bool sharedChannel() const { return false; }
+    // How many rows the last statement inserted, changed or deleted; -1 when the backend cannot say (the
+    // caller then asks with RETURNING).
+    virtual int64_t changes() { return -1; }
     // A backend whose commit returns before its data is on disk gives here what makes it durable: the
     // call returns true once every commit that returned before it is on disk. It runs on one other
     // thread, alongside the connection's own work. Empty when a commit is durable by itself.

@@ -414,14 +414,19 @@ int Service::passTurn(const std::string& roomId, const std::string& from, int64_
     // two statements to every move and nothing else.
     std::optional<Transaction> tx;
     if (db_->depth == 0 && !tx.emplace(*db_).ok()) return Net::kServerError;
-    Rows updated;
     const int64_t deadline = turnTime > 0 ? now() + turnTime : 0;
-    if (!db_->exec("UPDATE rooms SET turn_user = ?1, turn_deadline = ?2, move_seq = move_seq + 1 WHERE id = ?3 AND "
-                   "started = 1 AND turn_user = ?4 AND move_seq = ?5 RETURNING move_seq",
-                   {next, deadline, roomId, from, seq}, &updated, error))
+    // The turn passes only from who holds it at this move; a backend that counts changed rows is asked
+    // that way, which spares SQLite the table it builds for RETURNING.
+    static const std::string pass = "UPDATE rooms SET turn_user = ?1, turn_deadline = ?2, move_seq = move_seq + 1 "
+                                    "WHERE id = ?3 AND started = 1 AND turn_user = ?4 AND move_seq = ?5";
+    static const std::string passReturning = pass + " RETURNING move_seq";
+    const bool counts = db_->changes() >= 0;
+    Rows updated;
+    if (!db_->exec(counts ? pass : passReturning, {next, deadline, roomId, from, seq}, counts ? nullptr : &updated,
+                   error))
         return Net::kServerError;
-    if (updated.empty()) return Net::kNotYourTurn;
-    const int64_t newSeq = toInt(updated[0][0]);
+    if (counts ? db_->changes() != 1 : updated.empty()) return Net::kNotYourTurn;
+    const int64_t newSeq = seq + 1;
     if (!db_->exec("INSERT INTO room_moves (room_id, seq, sender, move, next) VALUES (?1, ?2, ?3, ?4, ?5)",
                    {roomId, newSeq, from, move, next}, nullptr, error) ||
         (tx && !tx->commit()))

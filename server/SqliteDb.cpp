@@ -113,6 +113,8 @@ public:
         return true;
     }
 
+    int64_t changes() override { return sqlite3_changes64(db_); }
+
     bool begin(std::string& error) override { return exec("BEGIN IMMEDIATE", {}, nullptr, error); }
     bool commit(std::string& error) override { return exec("COMMIT", {}, nullptr, error); }
     void rollback() override {
