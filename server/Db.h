@@ -1,6 +1,7 @@
 #pragma once
 // The server's storage connection: SQL with bound parameters only. Statements are written once with
 // ?1, ?2 ... placeholders; the PostgreSQL backend turns them into $1, $2. One Db is used by one thread.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,7 +69,7 @@ public:
         if (level_ == 1) {
             ok_ = db_.begin(error_);
         } else {
-            db_.execLater("SAVEPOINT " + name(), {});
+            db_.execLater(savepointSql(0), {});
             ok_ = true;
         }
         if (ok_) db_.depth = level_;
@@ -90,7 +91,7 @@ public:
         done_ = true;
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.commit(error_);
-        db_.execLater("RELEASE SAVEPOINT " + name(), {});
+        db_.execLater(savepointSql(1), {});
         return true;
     }
     void rollback() {
@@ -99,19 +100,36 @@ public:
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.rollback();
         std::string ignored;
-        db_.exec("ROLLBACK TO SAVEPOINT " + name(), {}, nullptr, ignored);
-        db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, ignored);
+        db_.exec(savepointSql(2), {}, nullptr, ignored);
+        db_.exec(savepointSql(1), {}, nullptr, ignored);
     }
     const std::string& error() const { return error_; }
 
 private:
     std::string name() const { return "sp" + std::to_string(level_); }
+    // SAVEPOINT, RELEASE SAVEPOINT and ROLLBACK TO SAVEPOINT of this level (which: 0, 1, 2), made once per
+    // level for the process rather than once per request.
+    const std::string& savepointSql(int which) const {
+        static const auto texts = [] {
+            std::vector<std::array<std::string, 3>> t;
+            for (int l = 0; l < 16; ++l) {
+                const std::string n = "sp" + std::to_string(l);
+                t.push_back({"SAVEPOINT " + n, "RELEASE SAVEPOINT " + n, "ROLLBACK TO SAVEPOINT " + n});
+            }
+            return t;
+        }();
+        if (level_ < int(texts.size())) return texts[size_t(level_)][size_t(which)];
+        static const char* const verbs[] = {"SAVEPOINT ", "RELEASE SAVEPOINT ", "ROLLBACK TO SAVEPOINT "};
+        deepSql_ = verbs[which] + name();
+        return deepSql_;
+    }
     Db& db_;
     int level_;
     uint64_t failuresAtStart_;
     bool ok_ = false;
     bool done_ = false;
     std::string error_;
+    mutable std::string deepSql_;
 };
 
 } // namespace Server

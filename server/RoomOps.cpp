@@ -19,6 +19,11 @@ constexpr size_t kMaxFoundRooms = 100;
 constexpr int64_t kHistoryPage = 200;
 
 int64_t toInt(const std::optional<std::string>& s) { return s ? std::stoll(*s) : 0; }
+
+// A transaction of its own only when none is open. Inside one (a request's part of the batch) a failed
+// statement already rolls all of it back, so for work whose only early returns come before its first
+// write or after a failure, a savepoint would add two statements and nothing else.
+bool openUnlessNested(Db& db, std::optional<Transaction>& tx) { return db.depth > 0 || tx.emplace(db).ok(); }
 } // namespace
 
 struct Service::RoomRow {
@@ -409,11 +414,9 @@ int Service::passTurn(const std::string& roomId, const std::string& from, int64_
             break;
         }
     }
-    // Inside a transaction already (a request's part of the batch), a failed statement rolls all of it
-    // back and the update below writes nothing when it matches nothing: a savepoint of its own would add
-    // two statements to every move and nothing else.
+    // (The update below writes nothing when it matches nothing.)
     std::optional<Transaction> tx;
-    if (db_->depth == 0 && !tx.emplace(*db_).ok()) return Net::kServerError;
+    if (!openUnlessNested(*db_, tx)) return Net::kServerError;
     const int64_t deadline = turnTime > 0 ? now() + turnTime : 0;
     // The turn passes only from who holds it at this move; a backend that counts changed rows is asked
     // that way, which spares SQLite the table it builds for RETURNING.
@@ -521,17 +524,18 @@ void Service::opStateSave(const PeerPtr& peer, const Request& r) {
                    {stateId, name}, &rooms, error))
         return dbError(peer, r, error);
     if (rooms.empty()) return reply(peer, r.id, Net::kForbidden, {}, "not a member of that game");
-    Transaction tx(*db_);
-    bool ok = tx.ok() && db_->exec("INSERT INTO room_states (state_id, body, updated) VALUES (?1, ?2, ?3) ON CONFLICT "
-                                   "(state_id) DO UPDATE SET body = excluded.body, updated = excluded.updated",
-                                   {stateId, Net::stringOr(r.args, "state"), now()}, nullptr, error);
+    std::optional<Transaction> tx;
+    bool ok = openUnlessNested(*db_, tx) &&
+              db_->exec("INSERT INTO room_states (state_id, body, updated) VALUES (?1, ?2, ?3) ON CONFLICT "
+                        "(state_id) DO UPDATE SET body = excluded.body, updated = excluded.updated",
+                        {stateId, Net::stringOr(r.args, "state"), now()}, nullptr, error);
     std::vector<std::string> members;
     ok = ok && activeMembers(rooms[0][0].value_or(""), members, error);
     for (const auto& m : members)
         ok = ok && db_->exec("INSERT INTO room_state_members (state_id, name) VALUES (?1, ?2) ON CONFLICT (state_id, "
                              "name) DO NOTHING",
                              {stateId, m}, nullptr, error);
-    if (!ok || !tx.commit()) return dbError(peer, r, error.empty() ? tx.error() : error);
+    if (!ok || (tx && !tx->commit())) return dbError(peer, r, error.empty() && tx ? tx->error() : error);
     reply(peer, r.id, Net::kOk);
 }
 
