@@ -164,9 +164,6 @@ std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error, bool
         if (!result->exec(pragma, {}, nullptr, error)) return nullptr;
     }
     if (deferFlush) {
-        // A checkpoint writes each page once however often the log holds it: under load, a longer log
-        // (16 MB before a checkpoint instead of 4) writes the hot pages of rooms and moves far less often.
-        if (!result->exec("PRAGMA wal_autocheckpoint=4000", {}, nullptr, error)) return nullptr;
         const char* file = sqlite3_db_filename(db, "main");
         result->walFlusher = std::make_shared<WalFlusher>(file && *file ? std::string(file) : path);
     }
