@@ -160,7 +160,10 @@ std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error, bool
     // Only the log is flushed later: without one (a file system that cannot share memory maps) every
     // commit waits for the disk.
     deferFlush = deferFlush && !mode.empty() && mode[0][0].value_or("") == "wal";
-    for (const char* pragma : {deferFlush ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
+    // temp_store=MEMORY keeps the savepoints' journal (the pages a request's part changed, as they were
+    // before it) in memory: on a file it costs a write call for every page each request touches.
+    for (const char* pragma : {deferFlush ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+                               "PRAGMA temp_store=MEMORY"}) {
         if (!result->exec(pragma, {}, nullptr, error)) return nullptr;
     }
     if (deferFlush) {
