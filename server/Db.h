@@ -1,7 +1,9 @@
 #pragma once
 // The server's storage connection: SQL with bound parameters only. Statements are written once with
 // ?1, ?2 ... placeholders; the PostgreSQL backend turns them into $1, $2. One Db is used by one thread.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,13 @@ public:
     // Called by Transaction as a savepoint ends (`depth` is already the level around it), so that what a
     // backend keeps for the commit (notices) follows the savepoint: kept on a release, dropped on a rollback.
     virtual void savepointEnded(bool released) {}
+    // How many rows the last statement inserted, changed or deleted; -1 when the backend cannot say (the
+    // caller then asks with RETURNING).
+    virtual int64_t changes() { return -1; }
+    // A backend whose commit returns before its data is on disk gives here what makes it durable: the
+    // call returns true once every commit that returned before it is on disk. It runs on one other
+    // thread, alongside the connection's own work. Empty when a commit is durable by itself.
+    virtual std::function<bool()> durableFlush() { return {}; }
 
     // Bookkeeping for Transaction: open levels, and failed statements so far (a failed statement spoils
     // a PostgreSQL transaction, so its savepoint must be rolled back).
@@ -65,8 +74,10 @@ public:
     uint64_t failures = 0;
 };
 
-// Opens (creating if needed) the SQLite file in WAL mode with synchronous FULL.
-std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error);
+// Opens (creating if needed) the SQLite file in WAL mode with synchronous FULL: every commit waits for
+// the disk. With deferFlush a commit only hands its data to the system and durableFlush() makes it
+// durable, so one thread can go on with new work while another waits for the disk.
+std::unique_ptr<Db> openSqlite(const std::string& path, std::string& error, bool deferFlush = false);
 // Connects to PostgreSQL with a libpq connection string or URI.
 std::unique_ptr<Db> openPostgres(const std::string& uri, std::string& error);
 
@@ -81,7 +92,7 @@ public:
         if (level_ == 1) {
             ok_ = db_.begin(error_);
         } else {
-            db_.execLater("SAVEPOINT " + name(), {});
+            db_.execLater(savepointSql(0), {});
             ok_ = true;
         }
         if (ok_) db_.depth = level_;
@@ -104,7 +115,7 @@ public:
         db_.depth = level_ - 1;
         if (level_ == 1) return db_.commit(error_);
         db_.savepointEnded(true);
-        db_.execLater("RELEASE SAVEPOINT " + name(), {});
+        db_.execLater(savepointSql(1), {});
         return true;
     }
     void rollback() {
@@ -114,19 +125,36 @@ public:
         if (level_ == 1) return db_.rollback();
         db_.savepointEnded(false);
         std::string ignored;
-        db_.exec("ROLLBACK TO SAVEPOINT " + name(), {}, nullptr, ignored);
-        db_.exec("RELEASE SAVEPOINT " + name(), {}, nullptr, ignored);
+        db_.exec(savepointSql(2), {}, nullptr, ignored);
+        db_.exec(savepointSql(1), {}, nullptr, ignored);
     }
     const std::string& error() const { return error_; }
 
 private:
     std::string name() const { return "sp" + std::to_string(level_); }
+    // SAVEPOINT, RELEASE SAVEPOINT and ROLLBACK TO SAVEPOINT of this level (which: 0, 1, 2), made once per
+    // level for the process rather than once per request.
+    const std::string& savepointSql(int which) const {
+        static const auto texts = [] {
+            std::vector<std::array<std::string, 3>> t;
+            for (int l = 0; l < 16; ++l) {
+                const std::string n = "sp" + std::to_string(l);
+                t.push_back({"SAVEPOINT " + n, "RELEASE SAVEPOINT " + n, "ROLLBACK TO SAVEPOINT " + n});
+            }
+            return t;
+        }();
+        if (level_ < int(texts.size())) return texts[size_t(level_)][size_t(which)];
+        static const char* const verbs[] = {"SAVEPOINT ", "RELEASE SAVEPOINT ", "ROLLBACK TO SAVEPOINT "};
+        deepSql_ = verbs[which] + name();
+        return deepSql_;
+    }
     Db& db_;
     int level_;
     uint64_t failuresAtStart_;
     bool ok_ = false;
     bool done_ = false;
     std::string error_;
+    mutable std::string deepSql_;
 };
 
 } // namespace Server

@@ -2,6 +2,7 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/platform/Log.h"
 #include "server/Crypto.h"
@@ -65,6 +66,10 @@ bool infoFrom(const std::vector<Statement>& group, size_t first, Object& info) {
                   {"moveSeq", toInt(room[9])}};
     return true;
 }
+// A transaction of its own only when none is open. Inside one (a request's part of the batch) a failed
+// statement already rolls all of it back, so for work whose only early returns come before its first
+// write or after a failure, a savepoint would add two statements and nothing else.
+bool openUnlessNested(Db& db, std::optional<Transaction>& tx) { return db.depth > 0 || tx.emplace(db).ok(); }
 } // namespace
 
 struct Service::RoomRow {
@@ -144,11 +149,17 @@ void Service::onRoomEvent(const std::string& payload) {
 }
 
 void Service::deliver(const std::string& roomId, const std::string& text, bool deleted) {
+    std::vector<Outgoing> pushes;
+    addDeliveries(roomId, text, deleted, pushes);
+    release(pushes);
+}
+
+void Service::addDeliveries(const std::string& roomId, const std::string& text, bool deleted, std::vector<Outgoing>& out) {
     auto it = subscribers_.find(roomId);
     if (it == subscribers_.end()) return;
     for (Presence* p : it->second) {
-        if (auto peer = p->peer.lock()) {
-            peer->send(text);
+        if (!p->peer.expired()) {
+            out.push_back(Outgoing{p->peer, 0, text});
         } else if (p->missed.size() < kMaxMissedPushes) {
             p->missed.push_back(text);
         }
@@ -415,8 +426,8 @@ void Service::opRoomStart(const PeerPtr& peer, const Request& r) {
 
 int Service::passTurn(const std::string& roomId, const std::string& from, int64_t seq, const std::string& move,
                       const char* reason, Object& result, std::string& error) {
-    Transaction tx(*db_);
-    if (!tx.ok()) return Net::kServerError;
+    std::optional<Transaction> tx;
+    if (!openUnlessNested(*db_, tx)) return Net::kServerError;
     // The turn passes in one conditional update, so of two racing passes (a move and a time-out on another
     // instance) only one wins. It goes to the next active member after the sender in seat order, round the
     // table, and to the sender again when alone (or when the sender is not seated at all). The move's record
@@ -438,7 +449,7 @@ int Service::passTurn(const std::string& roomId, const std::string& from, int64_
     if (group[0].rows.empty()) return Net::kNotYourTurn;
     const int64_t newSeq = toInt(group[0].rows[0][0]);
     const std::string next = group[0].rows[0][1].value_or("");
-    if (!tx.commit()) return Net::kServerError;
+    if (tx && !tx->commit()) return Net::kServerError;
     result = {{"seq", newSeq}, {"next", next}};
     Object push{{"push", "moveCompleted"}, {"room", roomId}, {"sender", from}, {"move", move},
                 {"next", next},         {"seq", newSeq}};
@@ -521,7 +532,7 @@ void Service::opStateSave(const PeerPtr& peer, const Request& r) {
     const std::string stateId = Net::stringOr(r.args, "stateId");
     // Only an active member of the room whose "stateId" this is may save its state. The check is part of
     // both writes (one group): the state, then its readers, the room's active members.
-    Transaction tx(*db_);
+    std::optional<Transaction> tx;
     std::vector<Statement> group;
     group.push_back({std::string("INSERT INTO room_states (state_id, body, updated) SELECT CAST(?1 AS TEXT), CAST(?3 AS "
                                  "TEXT), CAST(?4 AS BIGINT) WHERE EXISTS (") +
@@ -534,9 +545,10 @@ void Service::opStateSave(const PeerPtr& peer, const Request& r) {
                          kStateRoomOf + " LIMIT 1) AND o.gone = 0 ON CONFLICT (state_id, name) DO NOTHING",
                      {stateId, peer->presence->name}});
     std::string error;
-    if (!tx.ok() || !db_->execAll(group, error)) return dbError(peer, r, error.empty() ? tx.error() : error);
+    if (!openUnlessNested(*db_, tx) || !db_->execAll(group, error))
+        return dbError(peer, r, error.empty() && tx ? tx->error() : error);
     if (group[0].rows.empty()) return reply(peer, r.id, Net::kForbidden, {}, "not a member of that game");
-    if (!tx.commit()) return dbError(peer, r, tx.error());
+    if (tx && !tx->commit()) return dbError(peer, r, tx->error());
     reply(peer, r.id, Net::kOk);
 }
 

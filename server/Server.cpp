@@ -121,7 +121,8 @@ int run(const Config& config) {
 
     std::string error;
     std::unique_ptr<Db> db = config.db.empty()
-                                 ? openSqlite((std::filesystem::path(config.dataDir) / "brivanta.sqlite").string(), error)
+                                 ? openSqlite((std::filesystem::path(config.dataDir) / "brivanta.sqlite").string(), error,
+                                              /*deferFlush=*/true)
                                  : openPostgres(config.db, error);
     if (!db || !createSchema(*db, error)) {
         Log::print("Cannot open the database: %s", error.c_str());

@@ -81,6 +81,7 @@ Service::Service(boost::asio::io_context& loop, const Config& config, std::uniqu
         {"stateSave", &Service::opStateSave},
         {"stateDeleteOld", &Service::opStateDeleteOld},
     };
+    if (auto flush = db_->durableFlush()) flusher_ = std::make_unique<CommitFlusher>(std::move(flush));
     dummyHash_ = Crypto::hashPassword(Crypto::randomToken());
     instanceId_ = Crypto::randomToken().substr(0, 16);
 }
@@ -93,6 +94,7 @@ void Service::stop() {
     *alive_ = false;
     turnTimer_.cancel();
     pool_.join();
+    flusher_.reset(); // sends what it still holds
 }
 
 template <typename R>
@@ -117,8 +119,23 @@ void Service::queueSend(const PeerPtr& peer, int64_t id, std::string text, bool 
     if (batch_) {
         outgoing_.push_back(Outgoing{peer, id, std::move(text), success});
     } else {
-        peer->send(std::move(text));
+        std::vector<Outgoing> one;
+        one.push_back(Outgoing{peer, id, std::move(text), success});
+        release(one);
     }
+}
+
+void Service::release(std::vector<Outgoing>& messages) {
+    if (flusher_) {
+        // Through the flusher even when nothing was written: it keeps every peer's messages in order.
+        std::vector<CommitFlusher::Message> handed;
+        handed.reserve(messages.size());
+        for (auto& o : messages) handed.push_back(CommitFlusher::Message{std::move(o.peer), o.id, std::move(o.text)});
+        flusher_->hand(std::move(handed));
+        return;
+    }
+    for (auto& o : messages)
+        if (auto peer = o.peer.lock()) peer->send(std::move(o.text));
 }
 
 void Service::beginBatch() {
@@ -147,17 +164,16 @@ void Service::endBatch() {
     auto events = std::move(events_);
     outgoing_.clear();
     events_.clear();
-    for (auto& o : outgoing) {
-        auto peer = o.peer.lock();
-        if (!peer) continue;
-        if (ok) {
-            peer->send(std::move(o.text));
-        } else if (o.id != 0) {
-            peer->send(Net::encodeMessage({{"id", o.id}, {"code", Net::kServerError}, {"error", "storage error"}}));
-        }
+    if (!ok) {
+        // Nothing of the batch stands: its replies become storage errors, its pushes go nowhere.
+        std::erase_if(outgoing, [](const Outgoing& o) { return o.id == 0; });
+        for (auto& o : outgoing)
+            o.text = Net::encodeMessage({{"id", o.id}, {"code", Net::kServerError}, {"error", "storage error"}});
+    } else {
+        for (auto& [room, text] : events)
+            addDeliveries(room, text, text.find("\"push\":\"roomDeleted\"") != std::string::npos, outgoing);
     }
-    if (ok)
-        for (auto& [room, text] : events) deliver(room, text, text.find("\"push\":\"roomDeleted\"") != std::string::npos);
+    release(outgoing);
 }
 
 void Service::inBatch(const std::function<void()>& work) {

@@ -15,6 +15,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include "platform/net/Protocol.h"
+#include "server/CommitFlusher.h"
 #include "server/Config.h"
 #include "server/Db.h"
 #include "server/Mailer.h"
@@ -163,11 +164,17 @@ private:
         std::string text;
         bool success = false; // an OK reply
     };
+    // Sends, through the flusher when there is one (emptying `messages`).
+    void release(std::vector<Outgoing>& messages);
+    // The room's local subscribers' copies of a push (or, while their connection is gone, kept for them).
+    void addDeliveries(const std::string& roomId, const std::string& text, bool deleted, std::vector<Outgoing>& out);
     std::unique_ptr<Transaction> batch_;
     int batchParts_ = 0;
     uint64_t batchGeneration_ = 0;
     std::chrono::steady_clock::time_point batchStarted_;
     std::vector<Outgoing> outgoing_;
+    // Present when commits do not wait for the disk (SQLite): it sends once they are durable.
+    std::unique_ptr<CommitFlusher> flusher_;
     std::vector<std::pair<std::string, std::string>> events_; // room id, push text (without a shared channel)
 };
 

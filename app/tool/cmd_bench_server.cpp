@@ -12,6 +12,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/io_context.hpp>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -315,14 +318,19 @@ bool intFlag(const ToolArgs& args, const char* flag, int lo, int hi, int& out) {
 } // namespace
 
 int runBenchServer(const ToolArgs& args) {
-    int clients = 2000, moves = 20, instances = 1, timeout = 600, accounts = 10, pace = 0;
+    int clients = 2000, moves = 20, instances = 1, timeout = 600, accounts = 10, pace = 0, clientThreads = 4,
+        echoThreads = 1;
     std::string db;
     toolFlag(args, "--db", db);
     if (!intFlag(args, "--clients", 2, 20000, clients) || !intFlag(args, "--moves", 2, 10000, moves) ||
         !intFlag(args, "--instances", 1, 2, instances) || !intFlag(args, "--timeout", 10, 3600, timeout) ||
-        !intFlag(args, "--pace", 0, 60000, pace) ||
+        !intFlag(args, "--pace", 0, 60000, pace) || !intFlag(args, "--client-threads", 1, 16, clientThreads) ||
+        !intFlag(args, "--echo-threads", 1, 16, echoThreads) ||
         toolHas(args, "--help")) {
-        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S] [--trace]\n"
+        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S] [--trace]
+"
+                             "                                [--client-threads N] [--echo-threads N]
+"
                              "                                [--instances 2 --db postgresql://...]\n");
         return 2;
     }
@@ -361,7 +369,28 @@ int runBenchServer(const ToolArgs& args) {
         ports.push_back(port);
     }
 
+    // `io` runs the plan on this thread; the clients run on their own threads (the two players of a room
+    // share one), so that one client thread is not what the run measures.
     asio::io_context io;
+    std::vector<std::unique_ptr<asio::io_context>> clientIos;
+    for (int i = 0; i < clientThreads; ++i) clientIos.push_back(std::make_unique<asio::io_context>(1));
+    auto ioOf = [&](int connection) -> asio::io_context& { return *clientIos[size_t(connection / 2 % clientThreads)]; };
+    std::vector<std::thread> clientThreadsRunning;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> clientWork;
+    auto startClients = [&] {
+        clientWork.clear();
+        for (auto& c : clientIos) {
+            c->restart();
+            clientWork.push_back(asio::make_work_guard(*c));
+        }
+        for (auto& c : clientIos) clientThreadsRunning.emplace_back([ctx = c.get()] { ctx->run(); });
+    };
+    auto stopClients = [&] {
+        clientWork.clear();
+        for (auto& c : clientIos) c->stop();
+        for (auto& t : clientThreadsRunning) t.join();
+        clientThreadsRunning.clear();
+    };
     asio::ssl::context clientTls(asio::ssl::context::tls_client);
     clientTls.set_verify_mode(asio::ssl::verify_none); // loopback bench against its own fresh servers
     asio::steady_timer deadline(io, std::chrono::seconds(timeout));
@@ -373,11 +402,21 @@ int runBenchServer(const ToolArgs& args) {
         }
     });
 
+    // One Stats per client thread, added up at the end.
+    std::vector<Stats> statsOf(static_cast<size_t>(clientThreads));
+    auto statsFor = [&](int room) -> Stats& { return statsOf[size_t(room % clientThreads)]; };
     Stats stats;
     std::vector<std::unique_ptr<BenchClient>> conns;
     double gameSeconds = 0, echoSeconds = 0, setupSeconds = 0;
+    std::vector<long> echoCountOf(static_cast<size_t>(clientThreads), 0);
     long echoCount = 0;
-    int setupFailures = 0;
+    std::atomic<int> setupFailures{0};
+    // A client thread reports that one of its tasks ended; the plan's timer is only touched on `io`.
+    auto finished = [&](int& left, asio::steady_timer& done) {
+        asio::post(io, [&left, &done] {
+            if (--left == 0) done.cancel();
+        });
+    };
     const std::string tag = std::to_string(getpid());
 
     auto game = [&]() -> awaitable<void> {
@@ -396,12 +435,12 @@ int runBenchServer(const ToolArgs& args) {
             sessions.push_back(Net::stringOr(login, "session"));
         }
         // Connect in waves of 100 so the accept queue is not the thing measured.
-        for (int i = 0; i < clients; ++i) conns.push_back(std::make_unique<BenchClient>(io, clientTls));
+        for (int i = 0; i < clients; ++i) conns.push_back(std::make_unique<BenchClient>(ioOf(i), clientTls));
         for (int wave = 0; wave < clients; wave += 100) {
             int pending = std::min(100, clients - wave);
             asio::steady_timer done(io, Clock::time_point::max());
             for (int i = wave; i < wave + std::min(100, clients - wave); ++i) {
-                asio::co_spawn(io, [&, i]() -> awaitable<void> {
+                asio::co_spawn(ioOf(i), [&, i]() -> awaitable<void> {
                     BenchClient& c = *conns[size_t(i)];
                     try {
                         // The two players of a room sit on different instances when there are two.
@@ -414,7 +453,7 @@ int runBenchServer(const ToolArgs& args) {
                     } catch (const std::exception&) {
                         ++setupFailures;
                     }
-                    if (--pending == 0) done.cancel();
+                    finished(pending, done);
                 }, asio::detached);
             }
             boost::system::error_code ec;
@@ -426,22 +465,18 @@ int runBenchServer(const ToolArgs& args) {
         int running = rooms;
         asio::steady_timer allDone(io, Clock::time_point::max());
         for (int r = 0; r < rooms; ++r) {
-            asio::co_spawn(io, [&, r]() -> awaitable<void> {
+            asio::co_spawn(ioOf(2 * r), [&, r]() -> awaitable<void> {
                 try {
-                    co_await playRoom(*conns[size_t(2 * r)], *conns[size_t(2 * r + 1)], r, moves, pace, stats);
+                    co_await playRoom(*conns[size_t(2 * r)], *conns[size_t(2 * r + 1)], r, moves, pace, statsFor(r));
                 } catch (const std::exception&) {
-                    ++stats.failures;
+                    ++statsFor(r).failures;
                 }
-                if (--running == 0) allDone.cancel();
+                finished(running, allDone);
             }, asio::detached);
         }
         boost::system::error_code ec;
         co_await allDone.async_wait(asio::redirect_error(use_awaitable, ec));
         gameSeconds = std::chrono::duration<double>(Clock::now() - g0).count();
-        for (auto& c : conns) {
-            beast::error_code ignored;
-            beast::get_lowest_layer(c->ws).socket().close(ignored);
-        }
         io.stop();
     };
     asio::co_spawn(io, game, [&](std::exception_ptr e) {
@@ -453,7 +488,20 @@ int runBenchServer(const ToolArgs& args) {
         }
         io.stop();
     });
+    startClients();
     io.run();
+    stopClients();
+    for (auto& c : conns) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(c->ws).socket().close(ignored);
+    }
+    for (const Stats& s : statsOf) {
+        stats.fanoutMs.insert(stats.fanoutMs.end(), s.fanoutMs.begin(), s.fanoutMs.end());
+        stats.requests += s.requests;
+        stats.lostOrReordered += s.lostOrReordered;
+        stats.failures += s.failures;
+        stats.roomsDone += s.roomsDone;
+    }
     std::vector<long> memoryKb;
     for (pid_t p : pids) memoryKb.push_back(peakMemoryKb(p));
     for (pid_t p : pids) stopServer(p);
@@ -461,31 +509,46 @@ int runBenchServer(const ToolArgs& args) {
 
     // The echo server, same connections and the same request-reply pattern.
     if (!timedOut) {
-        asio::io_context echoIo(1);
+        // As many threads as asked (one by default, as a bare server would start).
+        asio::io_context echoIo(echoThreads);
         asio::ssl::context serverTls(asio::ssl::context::tls_server);
         serverTls.use_certificate_chain_file(dir + "/server0/server-cert.pem");
         serverTls.use_private_key_file(dir + "/server0/server-key.pem", asio::ssl::context::pem);
         tcp::acceptor acceptor(echoIo, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         const uint16_t echoPort = acceptor.local_endpoint().port();
         asio::co_spawn(echoIo, echoAccept(acceptor, serverTls), asio::detached);
-        std::thread echoThread([&] { echoIo.run(); });
+        std::vector<std::thread> echoThreadsRunning;
+        for (int i = 0; i < echoThreads; ++i) echoThreadsRunning.emplace_back([&] { echoIo.run(); });
 
         io.restart();
         auto echo = [&]() -> awaitable<void> {
-            for (int i = 0; i < clients; ++i) conns.push_back(std::make_unique<BenchClient>(io, clientTls));
-            for (auto& c : conns) co_await c->open(echoPort);
+            for (int i = 0; i < clients; ++i) conns.push_back(std::make_unique<BenchClient>(ioOf(i), clientTls));
+            {
+                int opening = clients;
+                asio::steady_timer opened(io, Clock::time_point::max());
+                for (int i = 0; i < clients; ++i)
+                    asio::co_spawn(ioOf(i), [&, i]() -> awaitable<void> {
+                        try {
+                            co_await conns[size_t(i)]->open(echoPort);
+                        } catch (const std::exception&) {
+                        }
+                        finished(opening, opened);
+                    }, asio::detached);
+                boost::system::error_code ec;
+                co_await opened.async_wait(asio::redirect_error(use_awaitable, ec));
+            }
             const auto e0 = Clock::now();
             // As many messages per connection as the game sent per player.
             const int perClient = int(std::max<long>(1, stats.requests / std::max(1, clients)));
             int running = clients;
             asio::steady_timer allDone(io, Clock::time_point::max());
-            for (auto& c : conns) {
-                asio::co_spawn(io, [&, cp = c.get()]() -> awaitable<void> {
+            for (int i = 0; i < clients; ++i) {
+                asio::co_spawn(ioOf(i), [&, i]() -> awaitable<void> {
                     try {
-                        co_await echoClient(*cp, perClient, echoCount);
+                        co_await echoClient(*conns[size_t(i)], perClient, echoCountOf[size_t(i / 2 % clientThreads)]);
                     } catch (const std::exception&) {
                     }
-                    if (--running == 0) allDone.cancel();
+                    finished(running, allDone);
                 }, asio::detached);
             }
             boost::system::error_code ec;
@@ -494,10 +557,13 @@ int runBenchServer(const ToolArgs& args) {
             io.stop();
         };
         asio::co_spawn(io, echo, asio::detached);
+        startClients();
         io.run();
+        stopClients();
         conns.clear();
+        for (long n : echoCountOf) echoCount += n;
         echoIo.stop();
-        echoThread.join();
+        for (auto& t : echoThreadsRunning) t.join();
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -508,7 +574,8 @@ int runBenchServer(const ToolArgs& args) {
                 rooms, moves, pace ? ("one every " + std::to_string(pace / 2) + "-" + std::to_string(pace * 3 / 2) + " ms").c_str()
                                    : "back to back",
                 instances, db.empty() ? "SQLite" : "PostgreSQL");
-    std::printf("  set-up (connect, TLS, auth, roomConnect): %.1f s, %d failures\n", setupSeconds, setupFailures);
+    std::printf("  client threads: %d; echo server threads: %d\n", clientThreads, echoThreads);
+    std::printf("  set-up (connect, TLS, auth, roomConnect): %.1f s, %d failures\n", setupSeconds, setupFailures.load());
     std::printf("  rooms finished: %d of %d; request failures: %ld; lost or reordered moves: %ld\n", stats.roomsDone,
                 rooms, stats.failures, stats.lostOrReordered);
     std::printf("  move fan-out (send to opponent's push): p50 %.2f ms, p99 %.2f ms, max %.2f ms over %zu moves\n",
