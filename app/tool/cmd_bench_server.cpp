@@ -327,10 +327,8 @@ int runBenchServer(const ToolArgs& args) {
         !intFlag(args, "--pace", 0, 60000, pace) || !intFlag(args, "--client-threads", 1, 16, clientThreads) ||
         !intFlag(args, "--echo-threads", 1, 16, echoThreads) ||
         toolHas(args, "--help")) {
-        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S] [--trace]
-"
-                             "                                [--client-threads N] [--echo-threads N]
-"
+        std::fprintf(stderr, "usage: brivanta-tool bench server [--clients N] [--moves N] [--pace MS] [--timeout S] [--trace]\n"
+                             "                                [--client-threads N] [--echo-threads N]\n"
                              "                                [--instances 2 --db postgresql://...]\n");
         return 2;
     }
@@ -497,6 +495,8 @@ int runBenchServer(const ToolArgs& args) {
     }
     for (const Stats& s : statsOf) {
         stats.fanoutMs.insert(stats.fanoutMs.end(), s.fanoutMs.begin(), s.fanoutMs.end());
+        stats.sentAt.insert(stats.sentAt.end(), s.sentAt.begin(), s.sentAt.end());
+        stats.lastRoomStarted = std::max(stats.lastRoomStarted, s.lastRoomStarted);
         stats.requests += s.requests;
         stats.lostOrReordered += s.lostOrReordered;
         stats.failures += s.failures;
