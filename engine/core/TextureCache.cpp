@@ -57,10 +57,17 @@ RefPtr<SpriteFrame> TextureCache::render(const std::string& name) {
     bool known = provider && provider->designSize(name, w, h) && w > 0 && h > 0;
     if (known) {
         Image img;
-        if (provider->renderPicture(name, artScale_, img) && !img.empty()) {
+        if (provider->takePicture(name, artScale_, img) && !img.empty()) { // the texture holds the pixels from now on
             ++EngineStats::get().pictureRenders;
-            provider->release({name}); // the texture holds the pixels from now on
             RefPtr<Texture2D> tex = Texture2D::create(std::move(img));
+            // A renderer holding its own copy may drop the texture's: the picture is made again
+            // from the art if that copy is lost.
+            tex->setRestore([name, scale = artScale_](Image& out) {
+                ImageProvider* p = imageProvider();
+                if (!p || !p->takePicture(name, scale, out)) return false;
+                ++EngineStats::get().pictureRenders;
+                return true;
+            });
             return SpriteFrame::create(tex, {w, h}, name);
         }
         Log::print("Picture '%s' could not be rendered; showing a placeholder", name.c_str());
