@@ -19,6 +19,7 @@
 #include "app/support/GameRuntime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
+#include "engine/platform/Allocator.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -95,6 +96,7 @@ bool launch() {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    Allocator::tuneForPictures();
     GameOptions opt;
     CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), opt);
     if (!parsed.ok) {
