@@ -97,6 +97,8 @@ TEST_F(SpriteTest, SheetFramesArePrefetchedTogetherAndTheProviderCopyReleasedOnU
     auto s = Sprite::createWithSpriteFrameName("f2.png");
     EXPECT_EQ(provider.released, (std::vector<std::string>{"f2.png"}));
     frames->removeSpriteFramesFromFile("frames.plist");
+    EXPECT_EQ(provider.released, (std::vector<std::string>{"f2.png", "f3.png"}))
+        << "the frame rasterised ahead and never shown goes with the sheet; those on screen had no copy left";
 }
 
 TEST_F(SpriteTest, PicturesLetGoOfAreKeptWithinTheBudgetAndComeBackWithoutARender) {
