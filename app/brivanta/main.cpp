@@ -174,9 +174,11 @@ int main(int argc, char** argv) {
         runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
         // Every entry to the main menu also starts the achievements' tracking afresh.
-        SceneManager::getInstance()->setMainMenuHook([](bool firstAfterSplash) {
+        SceneManager::getInstance()->setMainMenuHook([&runtime](bool firstAfterSplash) {
             WinClapManager::getInstance()->init();
-            if (firstAfterSplash) GameRuntime::startMusic();
+            if (!firstAfterSplash) return;
+            GameRuntime::startMusic();
+            runtime.forgetScreenArt("splash"); // those of a skipped splash were never shown
         });
         if (!launch()) {
             status = 1;
