@@ -431,6 +431,15 @@ bool ArtCatalogue::renderPicture(const std::string& name, float scale, Image& ou
 
 bool ArtCatalogue::takePicture(const std::string& name, float scale, Image& out) { return render(name, scale, &out, true); }
 
+bool ArtCatalogue::takeIfReady(const std::string& name, float scale, Image& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto hit = cache_.find(CacheKey{name, std::bit_cast<uint32_t>(scale)});
+    if (hit == cache_.end()) return false;
+    out = std::move(hit->second);
+    eraseLocked(name);
+    return true;
+}
+
 void ArtCatalogue::eraseLocked(const std::string& name) {
     auto from = cache_.lower_bound(CacheKey{name, 0});
     while (from != cache_.end() && from->first.first == name) from = cache_.erase(from);

@@ -36,6 +36,7 @@ public:
     // The cached image moved out (the name's other scales dropped too), or rendered without being
     // cached: the caller's copy is the only one.
     bool takePicture(const std::string& name, float scale, Image& out) override;
+    bool takeIfReady(const std::string& name, float scale, Image& out) override;
     bool designSize(const std::string& name, float& width, float& height) const override;
     bool sheetFrames(const std::string& sheet, std::vector<std::string>& frames) const override;
 

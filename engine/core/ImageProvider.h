@@ -33,6 +33,10 @@ public:
     // the caller holds its own copy, so that no picture stays in memory twice.
     virtual void release(const std::vector<std::string>& names) {}
 
+    // Hands over the picture if it is already rasterised at that scale (as takePicture does), and
+    // never renders; false otherwise.
+    virtual bool takeIfReady(const std::string& name, float scale, Image& out) { return false; }
+
     // renderPicture followed by release({name}) for a caller that keeps the result: a provider
     // with a cache hands its own copy over instead of copying it.
     virtual bool takePicture(const std::string& name, float scale, Image& out) {

@@ -52,8 +52,12 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheet) {
         TextureCache::getInstance()->remove(f);
     }
     sheets_.erase(it);
-    // Frames rasterised with the sheet but never shown would otherwise stay with the provider.
-    if (ImageProvider* provider = imageProvider(); provider && !unshown.empty()) provider->release(unshown);
+    // Frames rasterised with the sheet but never shown would otherwise stay with the provider
+    // outside any budget: they join the kept ones (the next load of the sheet finds them there).
+    if (ImageProvider* provider = imageProvider(); provider && !unshown.empty()) {
+        TextureCache::getInstance()->keepReady(unshown);
+        provider->release(unshown);
+    }
 }
 
 bool SpriteFrameCache::isSheetLoaded(const std::string& sheet) const { return sheets_.count(sheet) != 0; }

@@ -199,6 +199,12 @@ TEST_F(ArtCatalogueTest, TakingAPictureLeavesNoCopyOfItBehind) {
     EXPECT_EQ(taken.width, copied.width);
     EXPECT_EQ(taken.pixels, copied.pixels);
     EXPECT_EQ(art.cachedImageCount(), 0u) << "the name's other scales go as release() drops them";
+    EXPECT_FALSE(art.takeIfReady("mitad_roja.png", 1.0f, taken)) << "gone, and not rendered again";
+    ASSERT_TRUE(art.prefetchPictures({"mitad_roja.png"}, 1.0f));
+    Image ready;
+    ASSERT_TRUE(art.takeIfReady("mitad_roja.png", 1.0f, ready));
+    EXPECT_EQ(ready.pixels, copied.pixels);
+    EXPECT_EQ(art.cachedImageCount(), 0u);
 
     ASSERT_TRUE(art.takePicture("clavija_a.png", 2.0f, taken)); // not cached: rendered and handed over
     EXPECT_EQ(taken.height, 60);
