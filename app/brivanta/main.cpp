@@ -96,7 +96,6 @@ bool launch() {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    Allocator::tuneForPictures();
     GameOptions opt;
     CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), opt);
     if (!parsed.ok) {
@@ -189,6 +188,8 @@ int main(int argc, char** argv) {
             // accounts and online rooms (a TLS context and a network thread) wait until then too:
             // no splash uses them.
             loop.setAfterFirstFrame([&runtime, &opt] {
+                // Not before: its fresh pages for every large buffer cost the launch a fifth.
+                Allocator::tuneForPictures();
                 runtime.openAudioDevice();
                 installCloud(opt.server);
             });
