@@ -24,6 +24,7 @@ out=$(mktemp)
 args=(--size 1280x720 --data-dir "$data" --no-analytics)
 [ "$MODE" = software ] && args+=(--software)
 /usr/bin/time -v -o "$out" "$BIN/brivanta" "${args[@]}" > /dev/null 2>${MEMLOG:-/dev/null} &
+timed=$!
 sleep 2
 game=$(pgrep -n -f -- "--data-dir $data")
 W=$(xdotool search --sync --onlyvisible --pid "$game" | head -1)
@@ -39,7 +40,7 @@ for i in $(seq 1 "$PLAY_ROUNDS"); do k space; sleep 0.4; k 1; sleep 0.4; done
 rollup=$(grep -E "^(Rss|Anonymous|Pss_File|Pss_Anon)" /proc/"$game"/smaps_rollup | tr -s ' ' | tr '\n' ' ')
 top=$(awk '/^[0-9a-f]+-[0-9a-f]+ /{name=$6} /^Rss:/{rss[name]+=$2} END{for (n in rss) printf "%d %s\n", rss[n], (n==""?"[anon]":n)}' /proc/"$game"/smaps | sort -rn | head -8)
 kill -TERM "$game"
-wait
+wait "$timed" # not the Xvfb started above
 peak=$(awk '/Maximum resident set size/{print $6}' "$out")
 echo "at the end: $rollup"
 echo "largest mappings (KiB resident):"

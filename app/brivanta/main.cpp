@@ -19,6 +19,7 @@
 #include "app/support/GameRuntime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
+#include "engine/platform/Allocator.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
@@ -173,9 +174,11 @@ int main(int argc, char** argv) {
         runtime.installAudio(GameRuntime::Sound::Deferred);
         runtime.installMainMenuMusic();
         // Every entry to the main menu also starts the achievements' tracking afresh.
-        SceneManager::getInstance()->setMainMenuHook([](bool firstAfterSplash) {
+        SceneManager::getInstance()->setMainMenuHook([&runtime](bool firstAfterSplash) {
             WinClapManager::getInstance()->init();
-            if (firstAfterSplash) GameRuntime::startMusic();
+            if (!firstAfterSplash) return;
+            GameRuntime::startMusic();
+            runtime.forgetScreenArt("splash"); // those of a skipped splash were never shown
         });
         if (!launch()) {
             status = 1;
@@ -187,6 +190,8 @@ int main(int argc, char** argv) {
             // (the music, recent effects). The accounts and online rooms (a TLS context and a
             // network thread) wait until then too: no splash uses them.
             loop.setAfterFirstFrame([&runtime, &opt] {
+                // Not before: its fresh pages for every large buffer cost the launch a fifth.
+                Allocator::tuneForPictures();
                 runtime.openAudioDevice();
                 installCloud(opt.server);
             });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "audio/AudioManager.h"
 #include "engine/core/ImageProvider.h"
@@ -140,4 +141,17 @@ void GameRuntime::installMainMenuMusic() {
     SceneManager::getInstance()->setMainMenuHook([](bool firstAfterSplash) {
         if (firstAfterSplash) startMusic();
     });
+}
+
+void GameRuntime::forgetScreenArt(const std::string& screen) {
+    const auto screens = art_.screens();
+    auto it = screens.find(screen);
+    if (it == screens.end()) return;
+    std::set<std::string> elsewhere;
+    for (const auto& [name, pictures] : screens)
+        if (name != screen) elsewhere.insert(pictures.begin(), pictures.end());
+    std::vector<std::string> only;
+    for (const std::string& picture : it->second)
+        if (!elsewhere.count(picture)) only.push_back(picture);
+    art_.release(only);
 }

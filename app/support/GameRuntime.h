@@ -60,6 +60,11 @@ public:
     // which switches it off again when that is 0).
     static void startMusic();
 
+    // Forgets the catalogue's images of the screen's pictures that no other screen shows: the
+    // splashes' pictures were rasterised ahead at launch and are not shown again once skipped.
+    // Textures already made are not touched. Main thread, after installArt().
+    void forgetScreenArt(const std::string& screen);
+
     ArtCatalogue& art() { return art_; }
 
 private:

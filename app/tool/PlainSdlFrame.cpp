@@ -45,6 +45,7 @@ bool PlainSdlFrame::create(int width, int height) {
 SDL_Texture* PlainSdlFrame::textureOf(const Texture2D* t) {
     auto it = textures_.find(t->id());
     if (it != textures_.end()) return it->second;
+    t->restorePixels(); // another renderer may have let them go
     const Image& img = t->image();
     SDL_Texture* sdl = nullptr;
     if (img.width > 0 && img.height > 0 && img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4) {

@@ -1,5 +1,7 @@
 #include "app/tool/ToolCommand.h"
 
+#include "engine/platform/Allocator.h"
+
 #include <cstdio>
 #include <map>
 
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         for (const auto& [name, entry] : registry()) std::fprintf(stderr, "  %-12s %s\n", name.c_str(), entry.summary);
         return argc < 2 ? 2 : 1;
     }
+    Allocator::tuneForPictures(); // as the game has it, so the benchmarks measure the same
     ToolArgs args(argv + 2, argv + argc);
     return registry()[argv[1]].run(args);
 }

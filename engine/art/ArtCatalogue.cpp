@@ -353,21 +353,33 @@ void ArtCatalogue::failLocked(const CacheKey& key, const std::string& why) {
     if (loggedFailures_.insert(key.first).second) Log::print("Art: picture \"%s\" %s", key.first.c_str(), why.c_str());
 }
 
-bool ArtCatalogue::render(const std::string& name, float scale, Image* out) {
+bool ArtCatalogue::render(const std::string& name, float scale, Image* out, bool take) {
     const CacheKey key{name, std::bit_cast<uint32_t>(scale)};
     Job job;
     uint64_t generation = 0;
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        bool waited = false;
         for (;;) {
             auto hit = cache_.find(key);
             if (hit != cache_.end()) {
-                if (out) *out = hit->second;
+                if (out && take) {
+                    *out = std::move(hit->second);
+                    eraseLocked(name);
+                } else if (out) {
+                    *out = hit->second;
+                }
                 return true;
             }
             if (failed_.count(key)) return false;
-            if (!inflight_.count(key)) break;
+            // A prefetch that waited for someone else's render of it has nothing to add, even if
+            // that render was taken and is no longer here.
+            if (!inflight_.count(key)) {
+                if (waited && !out) return true;
+                break;
+            }
             rendered_.wait(lock); // another thread is drawing this very picture
+            waited = true;
         }
         std::string why;
         if (!prepareLocked(name, scale, job, why)) {
@@ -401,6 +413,9 @@ bool ArtCatalogue::render(const std::string& name, float scale, Image* out) {
             } else if (loggedFailures_.insert(name).second) {
                 Log::print("Art: picture \"%s\" %s", name.c_str(), why.c_str());
             }
+        } else if (current && take && out) {
+            eraseLocked(name);
+            *out = std::move(image);
         } else if (current) {
             if (out) *out = image;
             cache_.emplace(key, std::move(image));
@@ -413,6 +428,22 @@ bool ArtCatalogue::render(const std::string& name, float scale, Image* out) {
 }
 
 bool ArtCatalogue::renderPicture(const std::string& name, float scale, Image& out) { return render(name, scale, &out); }
+
+bool ArtCatalogue::takePicture(const std::string& name, float scale, Image& out) { return render(name, scale, &out, true); }
+
+bool ArtCatalogue::takeIfReady(const std::string& name, float scale, Image& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto hit = cache_.find(CacheKey{name, std::bit_cast<uint32_t>(scale)});
+    if (hit == cache_.end()) return false;
+    out = std::move(hit->second);
+    eraseLocked(name);
+    return true;
+}
+
+void ArtCatalogue::eraseLocked(const std::string& name) {
+    auto from = cache_.lower_bound(CacheKey{name, 0});
+    while (from != cache_.end() && from->first.first == name) from = cache_.erase(from);
+}
 
 bool ArtCatalogue::designSize(const std::string& name, float& width, float& height) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -588,10 +619,7 @@ size_t ArtCatalogue::cachedBytesLocked() const {
 
 void ArtCatalogue::release(const std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& name : expandLocked(names)) {
-        auto from = cache_.lower_bound(CacheKey{name, 0});
-        while (from != cache_.end() && from->first.first == name) from = cache_.erase(from);
-    }
+    for (const auto& name : expandLocked(names)) eraseLocked(name);
 }
 
 void ArtCatalogue::clearCache() {

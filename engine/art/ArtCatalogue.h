@@ -33,6 +33,10 @@ public:
     bool load(const std::string& path);
 
     bool renderPicture(const std::string& name, float scale, Image& out) override;
+    // The cached image moved out (the name's other scales dropped too), or rendered without being
+    // cached: the caller's copy is the only one.
+    bool takePicture(const std::string& name, float scale, Image& out) override;
+    bool takeIfReady(const std::string& name, float scale, Image& out) override;
     bool designSize(const std::string& name, float& width, float& height) const override;
     bool sheetFrames(const std::string& sheet, std::vector<std::string>& frames) const override;
 
@@ -113,8 +117,10 @@ private:
     bool loadFile(const std::string& path, int depth, std::set<std::string>& visiting);
     void problem(const std::string& text);
     void validate();
-    // Finds or renders one picture; copies it to `out` when given.
-    bool render(const std::string& name, float scale, Image* out);
+    // Finds or renders one picture; copies it to `out` when given, or with `take` moves it there
+    // and keeps none of the name.
+    bool render(const std::string& name, float scale, Image* out, bool take = false);
+    void eraseLocked(const std::string& name);
     size_t cachedBytesLocked() const;
     bool prepareLocked(const std::string& name, float scale, Job& job, std::string& why);
     void failLocked(const CacheKey& key, const std::string& why);

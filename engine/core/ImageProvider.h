@@ -32,6 +32,18 @@ public:
     // Forgets what the provider keeps of these pictures (their rendered images at every scale), once
     // the caller holds its own copy, so that no picture stays in memory twice.
     virtual void release(const std::vector<std::string>& names) {}
+
+    // Hands over the picture if it is already rasterised at that scale (as takePicture does), and
+    // never renders; false otherwise.
+    virtual bool takeIfReady(const std::string& name, float scale, Image& out) { return false; }
+
+    // renderPicture followed by release({name}) for a caller that keeps the result: a provider
+    // with a cache hands its own copy over instead of copying it.
+    virtual bool takePicture(const std::string& name, float scale, Image& out) {
+        if (!renderPicture(name, scale, out)) return false;
+        release({name});
+        return true;
+    }
 };
 
 // The process-wide provider (not owned). Null until the program or a test installs one.

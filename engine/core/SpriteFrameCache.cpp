@@ -43,12 +43,21 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheet) {
     auto it = sheets_.find(sheet);
     if (it == sheets_.end()) return;
     if (--it->second.loads > 0) return;
+    std::vector<std::string> unshown;
     for (const auto& f : it->second.frames) {
         auto fs = frameSheet_.find(f);
+        const bool ours = fs == frameSheet_.end() || fs->second == sheet; // else another sheet's too
         if (fs != frameSheet_.end() && fs->second == sheet) frameSheet_.erase(fs);
+        if (ours && !TextureCache::getInstance()->isCached(f)) unshown.push_back(f);
         TextureCache::getInstance()->remove(f);
     }
     sheets_.erase(it);
+    // Frames rasterised with the sheet but never shown would otherwise stay with the provider
+    // outside any budget: they join the kept ones (the next load of the sheet finds them there).
+    if (ImageProvider* provider = imageProvider(); provider && !unshown.empty()) {
+        TextureCache::getInstance()->keepReady(unshown);
+        provider->release(unshown);
+    }
 }
 
 bool SpriteFrameCache::isSheetLoaded(const std::string& sheet) const { return sheets_.count(sheet) != 0; }

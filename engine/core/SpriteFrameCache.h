@@ -14,6 +14,8 @@ public:
 
     // False (and one log line) when the sheet is unknown.
     bool addSpriteFramesWithFile(const std::string& sheet);
+    // Unloads the sheet after its last load: its frames go to the texture cache's kept ones, those
+    // the provider rasterised ahead and were never shown too (the provider keeps no copy).
     void removeSpriteFramesFromFile(const std::string& sheet);
     bool isSheetLoaded(const std::string& sheet) const;
 

@@ -37,6 +37,10 @@ RefPtr<SpriteFrame> TextureCache::frameFor(const std::string& name) {
         frames_[name] = back;
         return back;
     }
+    // A render is due anyway: pictures nothing shows any more (a question card after its question)
+    // move to the kept ones first, whose budget bounds them, instead of piling up until the screen
+    // is left.
+    removeUnusedTextures();
     RefPtr<SpriteFrame> f = render(name);
     frames_[name] = f;
     return f;
@@ -57,11 +61,9 @@ RefPtr<SpriteFrame> TextureCache::render(const std::string& name) {
     bool known = provider && provider->designSize(name, w, h) && w > 0 && h > 0;
     if (known) {
         Image img;
-        if (provider->renderPicture(name, artScale_, img) && !img.empty()) {
+        if (provider->takePicture(name, artScale_, img) && !img.empty()) { // the texture holds the pixels from now on
             ++EngineStats::get().pictureRenders;
-            provider->release({name}); // the texture holds the pixels from now on
-            RefPtr<Texture2D> tex = Texture2D::create(std::move(img));
-            return SpriteFrame::create(tex, {w, h}, name);
+            return frameOf(name, std::move(img), w, h);
         }
         Log::print("Picture '%s' could not be rendered; showing a placeholder", name.c_str());
     } else if (!provider) {
@@ -76,6 +78,40 @@ RefPtr<SpriteFrame> TextureCache::render(const std::string& name) {
     RefPtr<SpriteFrame> f = SpriteFrame::create(tex, {w, h}, name);
     f->setPlaceholder(true);
     return f;
+}
+
+RefPtr<SpriteFrame> TextureCache::frameOf(const std::string& name, Image image, float width, float height) {
+    RefPtr<Texture2D> tex = Texture2D::create(std::move(image));
+    // A renderer holding its own copy may drop the texture's: the picture is made again from the
+    // art if that copy is lost.
+    tex->setRestore([name, scale = artScale_](Image& out) {
+        ImageProvider* p = imageProvider();
+        if (!p || !p->takePicture(name, scale, out)) return false;
+        ++EngineStats::get().pictureRenders;
+        return true;
+    });
+    return SpriteFrame::create(tex, {width, height}, name);
+}
+
+int TextureCache::pixelSizeOf(float units) const { return std::max(1, static_cast<int>(std::lround(units * artScale_))); }
+
+void TextureCache::keepReady(const std::vector<std::string>& names) {
+    ImageProvider* provider = imageProvider();
+    if (!provider) return;
+    for (const std::string& name : names) {
+        float w = 0, h = 0;
+        Image img;
+        if (frames_.count(name) || keptAt_.count(name) || !provider->designSize(name, w, h)) continue;
+        const size_t bytes = static_cast<size_t>(pixelSizeOf(w)) * static_cast<size_t>(pixelSizeOf(h)) * 4;
+        if (keptBytes_ + bytes > keepBudget_) continue; // no room: the provider's copy is let go
+        if (!provider->takeIfReady(name, artScale_, img) || img.empty()) continue;
+        // Oldest end: a picture that was shown, let go of later, pushes these out first.
+        const size_t real = img.pixels.size();
+        if (keptBytes_ + real > keepBudget_) continue;
+        kept_.push_front(Kept{name, frameOf(name, std::move(img), w, h), real});
+        keptAt_[name] = kept_.begin();
+        keptBytes_ += real;
+    }
 }
 
 namespace {

@@ -2,9 +2,9 @@
 // Pictures by name, rasterised once by the installed ImageProvider at the art scale and kept until
 // purged. A name that does not resolve logs one line and gets a magenta placeholder of its design
 // size (or a small default), cached like any other picture, so the same name never logs twice.
-// Pictures let go of (their sheet unloaded, or purged as unused) are kept aside, least recently let
-// go first out, up to a byte budget, so a screen built again soon after finds them without
-// rasterising them again.
+// Pictures let go of (their sheet unloaded, or purged as unused, which every new render does too)
+// are kept aside, least recently let go first out, up to a byte budget, so a screen built again soon
+// after finds them without rasterising them again.
 #include <cstddef>
 #include <list>
 #include <string>
@@ -32,6 +32,10 @@ public:
     // frame no rasterising. Returns at once; main thread.
     void prefetchInBackground(const std::vector<std::string>& names);
 
+    // Those of the pictures the provider holds ready (rasterised ahead, never shown) become kept
+    // ones here where the budget has room left, first to go when it is needed, so the provider holds
+    // no copy and a screen built again may find them without a render. Main thread.
+    void keepReady(const std::vector<std::string>& names);
     // Lets go of the picture (sprites showing it keep it); kept aside within the budget.
     void remove(const std::string& name);
     // Lets go of the pictures nothing else uses (kept aside within the budget).
@@ -63,6 +67,9 @@ public:
 
 private:
     RefPtr<SpriteFrame> render(const std::string& name);
+    // The frame of a rasterised picture, able to rasterise it again.
+    int pixelSizeOf(float units) const;
+    RefPtr<SpriteFrame> frameOf(const std::string& name, Image image, float width, float height);
     // Moves the frame to the kept ones if it fits the budget and nothing else holds it.
     void keep(const std::string& name, RefPtr<SpriteFrame> frame);
     void dropKept();

@@ -19,6 +19,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer
         blend_ = pm;
     }
     if (probe) SDL_DestroyTexture(probe);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The direct blits of a target surface read the core's pixels every time; a renderer that
+    // neither blends premultiplied nor can read its textures back makes tinted copies from them.
+    dropsPixels_ = !target_ && (premultiplied_ || software_);
 }
 
 SdlRenderer::~SdlRenderer() { dropUploads(); }
@@ -58,7 +63,11 @@ void SdlRenderer::textureReleased(uint64_t id) {
 }
 
 SDL_Texture* SdlRenderer::createArgb(const Image& img, const Color4B& c) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    // The software renderer's streaming textures are the same surfaces as its static ones, but may
+    // be read back (tintUpload).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, img.width,
+                                       img.height);
     if (!t) {
         Log::print("SDL texture of %d x %d failed: %s", img.width, img.height, SDL_GetError());
         return nullptr;
@@ -91,8 +100,42 @@ SDL_Texture* SdlRenderer::createArgb(const Image& img, const Color4B& c) {
 SDL_Texture* SdlRenderer::upload(const Texture2D* texture) {
     auto it = uploads_.find(texture->id());
     if (it != uploads_.end()) return it->second;
-    SDL_Texture* t = createArgb(texture->image(), Color4B(255, 255, 255, 255));
+    SDL_Texture* t = texture->restorePixels() ? createArgb(texture->image(), Color4B(255, 255, 255, 255)) : nullptr;
     uploads_[texture->id()] = t; // a failure stays null: no retry every frame
+    if (t && dropsPixels_) texture->dropPixels();
+    return t;
+}
+
+SDL_Texture* SdlRenderer::tintUpload(SDL_Texture* plain, int width, int height, const Color4B& c) {
+    void* from = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(plain, nullptr, &from, &pitch) != 0) {
+        Log::print("SDL texture could not be read back: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint32_t> argb(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from) + static_cast<size_t>(y) * pitch);
+        uint32_t* out = &argb[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) { // straight alpha: tint the colour, fade the alpha
+            const uint32_t px = row[x];
+            const uint32_t a = (px >> 24) * c.a / 255;
+            const uint32_t r = ((px >> 16) & 0xFFu) * c.r / 255;
+            const uint32_t g = ((px >> 8) & 0xFFu) * c.g / 255;
+            const uint32_t b = (px & 0xFFu) * c.b / 255;
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockTexture(plain); // unchanged, but unlocking hands it back
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) {
+        Log::print("SDL texture of %d x %d failed: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, argb.data(), width * 4);
+    SDL_SetTextureBlendMode(t, blend_);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    ++EngineStats::get().textureUploads;
     return t;
 }
 
@@ -112,7 +155,15 @@ SDL_Texture* SdlRenderer::modulated(const Texture2D* texture, const Color4B& c) 
         variantBytes_ -= oldest->bytes;
         variants_.erase(oldest);
     }
-    SDL_Texture* t = createArgb(texture->image(), c);
+    SDL_Texture* t = nullptr;
+    if (texture->hasPixels()) {
+        t = createArgb(texture->image(), c);
+    } else if (SDL_Texture* plain = software_ ? upload(texture) : nullptr) {
+        t = tintUpload(plain, texture->pixelsWide(), texture->pixelsHigh(), c);
+    } else if (texture->restorePixels()) { // not reached as set up; slow but right
+        t = createArgb(texture->image(), c);
+        if (dropsPixels_) texture->dropPixels();
+    }
     variants_.push_back(Variant{texture->id(), key, t, frame_, bytes});
     variantBytes_ += bytes;
     return t;
@@ -126,6 +177,7 @@ const SdlRenderer::Pixels* SdlRenderer::directPixels(const Texture2D* texture, c
             return &d.pixels;
         }
     }
+    if (!texture->restorePixels()) return nullptr;
     const Image& img = texture->image();
     const size_t bytes = static_cast<size_t>(img.width) * img.height * 4;
     while (!direct_.empty() && (direct_.size() >= 4 * MAX_VARIANTS || directBytes_ + bytes > 2 * MAX_VARIANT_BYTES)) {

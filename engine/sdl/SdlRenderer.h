@@ -1,6 +1,8 @@
 #pragma once
 // The core's Renderer on an SDL_Renderer (accelerated or software). Textures are uploaded on first
-// use and kept until the core's texture goes away. Axis-aligned quads of one colour (all of ours)
+// use and kept until the core's texture goes away. Drawing to a window, a texture that can make its
+// pixels again drops its CPU copy once uploaded (the upload is then its only copy in memory), and
+// gets them back when the uploads are lost. Axis-aligned quads of one colour (all of ours)
 // go through SDL_RenderCopy, which the software renderer blits fastest; anything else through
 // SDL_RenderGeometry.
 #include <SDL.h>
@@ -31,8 +33,10 @@ public:
     bool premultiplied() const { return premultiplied_; }
     size_t uploadedCount() const { return uploads_.size() + variants_.size(); }
     // Forgets every texture it uploaded (the device lost them); each is uploaded again from the
-    // core's pixels when next drawn.
+    // core's pixels when next drawn, made again first where they were dropped.
     void dropUploads();
+    // True when uploads let the core's textures drop their pixels (see above).
+    bool dropsPixels() const { return dropsPixels_; }
 
 private:
     SDL_Texture* upload(const Texture2D* texture);
@@ -40,6 +44,9 @@ private:
     // is several times slower when it has to modulate, so tinted or faded pictures keep a variant.
     SDL_Texture* modulated(const Texture2D* texture, const Color4B& color);
     SDL_Texture* createArgb(const Image& img, const Color4B& color);
+    // Software only: a tinted or faded copy made from the plain upload's own pixels (straight alpha),
+    // for a texture whose CPU copy was dropped.
+    SDL_Texture* tintUpload(SDL_Texture* plain, int width, int height, const Color4B& color);
     void applyClip();
     // Spans of a row that are all opaque or all partly transparent; fully clear pixels are skipped.
     struct Run {
@@ -60,6 +67,8 @@ private:
     SDL_Renderer* renderer_;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
     bool premultiplied_ = false;
+    bool software_ = false;    // SDL's software renderer: its textures are surfaces we may read
+    bool dropsPixels_ = false; // see dropsPixels()
     int height_ = 0;
     std::unordered_map<uint64_t, SDL_Texture*> uploads_;
     struct Variant {

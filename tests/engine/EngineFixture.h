@@ -3,6 +3,7 @@
 // a picture provider that knows a few solid-colour pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/Director.h"
@@ -31,6 +32,13 @@ public:
     void prefetch(const std::vector<std::string>& names, float scale) override {
         prefetched.insert(prefetched.end(), names.begin(), names.end());
         prefetchScale = scale;
+    }
+    std::vector<std::string> ready; // rasterised ahead: takeIfReady hands them over once
+    bool takeIfReady(const std::string& name, float scale, Image& out) override {
+        auto it = std::find(ready.begin(), ready.end(), name);
+        if (it == ready.end()) return false;
+        ready.erase(it);
+        return renderPicture(name, scale, out);
     }
     void release(const std::vector<std::string>& names) override {
         released.insert(released.end(), names.begin(), names.end());

@@ -97,6 +97,48 @@ TEST_F(SpriteTest, SheetFramesArePrefetchedTogetherAndTheProviderCopyReleasedOnU
     auto s = Sprite::createWithSpriteFrameName("f2.png");
     EXPECT_EQ(provider.released, (std::vector<std::string>{"f2.png"}));
     frames->removeSpriteFramesFromFile("frames.plist");
+    EXPECT_EQ(provider.released, (std::vector<std::string>{"f2.png", "f3.png"}))
+        << "the frame rasterised ahead and never shown goes with the sheet; those on screen had no copy left";
+
+    // A provider that held f3 ready hands it over to the kept ones: the sheet's next load needs no render.
+    auto* cache = TextureCache::getInstance();
+    cache->removeAllTextures();
+    provider.prefetched.clear();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    provider.ready = {"f1.png", "f2.png", "f3.png"};
+    auto shown = Sprite::createWithSpriteFrameName("f1.png");
+    frames->removeSpriteFramesFromFile("frames.plist");
+    EXPECT_TRUE(cache->isKept("f2.png"));
+    EXPECT_TRUE(cache->isKept("f3.png"));
+    EXPECT_EQ(provider.ready, (std::vector<std::string>{"f1.png"})) << "the one shown was rendered as usual";
+    const int renders = provider.renders;
+    provider.prefetched.clear();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("frames.plist"));
+    EXPECT_TRUE(provider.prefetched.empty());
+    Sprite::createWithSpriteFrameName("f3.png");
+    EXPECT_EQ(provider.renders, renders);
+    frames->removeSpriteFramesFromFile("frames.plist");
+}
+
+TEST_F(SpriteTest, PicturesNothingShowsAreBoundByTheKeepBudgetOnceAnotherIsRendered) {
+    auto* cache = TextureCache::getInstance();
+    cache->setKeepBudget(800 + 256); // red (40x20: 3200 bytes) does not fit, green (10x10: 400) does
+    {
+        auto red = Sprite::create("red.png");
+        auto green = Sprite::create("green.png");
+    }
+    EXPECT_TRUE(cache->isCached("red.png")) << "nothing was rendered since: left as they were";
+    const int before = provider.renders;
+    auto shown = Sprite::create("f1.png");
+    EXPECT_EQ(provider.renders, before + 1);
+    EXPECT_FALSE(cache->isCached("red.png"));
+    EXPECT_FALSE(cache->isKept("red.png")) << "over the budget: gone";
+    EXPECT_TRUE(cache->isKept("green.png"));
+    EXPECT_TRUE(cache->isCached("f1.png"));
+    auto again = Sprite::create("f2.png");
+    EXPECT_TRUE(cache->isCached("f1.png")) << "a picture on a sprite stays in use";
+    EXPECT_EQ(cache->cachedBytes(), 2u * 256);
+    cache->setKeepBudget(TextureCache::DEFAULT_KEEP_BUDGET);
 }
 
 TEST_F(SpriteTest, PicturesLetGoOfAreKeptWithinTheBudgetAndComeBackWithoutARender) {

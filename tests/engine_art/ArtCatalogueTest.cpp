@@ -188,6 +188,32 @@ TEST_F(ArtCatalogueTest, PrefetchesStopAtTheBudgetInTheListedOrder) {
     EXPECT_EQ(art.cachedImageCount(), 3u) << "no budget, no bound";
 }
 
+TEST_F(ArtCatalogueTest, TakingAPictureLeavesNoCopyOfItBehind) {
+    Image copied;
+    ASSERT_TRUE(art.renderPicture("mitad_roja.png", 1.0f, copied));
+    ASSERT_TRUE(art.prefetchPictures({"mitad_roja.png"}, 2.0f));
+    ASSERT_EQ(art.cachedImageCount(), 2u);
+
+    Image taken;
+    ASSERT_TRUE(art.takePicture("mitad_roja.png", 1.0f, taken));
+    EXPECT_EQ(taken.width, copied.width);
+    EXPECT_EQ(taken.pixels, copied.pixels);
+    EXPECT_EQ(art.cachedImageCount(), 0u) << "the name's other scales go as release() drops them";
+    EXPECT_FALSE(art.takeIfReady("mitad_roja.png", 1.0f, taken)) << "gone, and not rendered again";
+    ASSERT_TRUE(art.prefetchPictures({"mitad_roja.png"}, 1.0f));
+    Image ready;
+    ASSERT_TRUE(art.takeIfReady("mitad_roja.png", 1.0f, ready));
+    EXPECT_EQ(ready.pixels, copied.pixels);
+    EXPECT_EQ(art.cachedImageCount(), 0u);
+
+    ASSERT_TRUE(art.takePicture("clavija_a.png", 2.0f, taken)); // not cached: rendered and handed over
+    EXPECT_EQ(taken.height, 60);
+    EXPECT_EQ(taken.pixels.size(), size_t(taken.width * taken.height * 4));
+    EXPECT_EQ(art.cachedImageCount(), 0u);
+    Log::Capture quiet;
+    EXPECT_FALSE(art.takePicture("no_such.png", 1.0f, taken));
+}
+
 // Catalogues with faults in their structure, written to a temporary folder.
 class BrokenCatalogueTest : public ::testing::Test {
 protected:
