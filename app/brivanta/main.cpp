@@ -17,6 +17,7 @@
 #include "app/brivanta/WindowId.h"
 #include "app/support/CommandLine.h"
 #include "app/support/GameRuntime.h"
+#include "app/support/RendererChoice.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/Allocator.h"
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
 
     WindowOptions window;
     window.fullscreen = opt.fullscreen;
-    window.software = opt.software;
+    window.software = drawInSoftware(opt.software, std::getenv("SDL_RENDER_DRIVER"));
+    if (window.software && !opt.software) Log::print("No graphics device: drawing in software (SDL_RENDER_DRIVER=opengl to choose GL)");
     int desktopW = 0, desktopH = 0;
     if (opt.width <= 0 || opt.fullscreen) desktopSize(desktopW, desktopH);
     if (opt.width > 0) {
