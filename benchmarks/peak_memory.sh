@@ -23,6 +23,8 @@ data=$(mktemp -d)
 out=$(mktemp)
 args=(--size 1280x720 --data-dir "$data" --no-analytics)
 [ "$MODE" = software ] && args+=(--software)
+# Without a graphics device the game draws in software unless told otherwise.
+[ "$MODE" = gl ] && export SDL_RENDER_DRIVER=opengl
 /usr/bin/time -v -o "$out" "$BIN/brivanta" "${args[@]}" > /dev/null 2>${MEMLOG:-/dev/null} &
 timed=$!
 sleep 2
