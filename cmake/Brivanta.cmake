@@ -94,6 +94,47 @@ function(brivanta_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The headers (as written in #include "...") that some source of the default build includes before
+# anything else, directory dir and below. Sources of targets with a precompiled header (which comes
+# first) or a unity build (where sources follow each other) do not count, nor targets left out of all.
+function(brivanta_headers_built_first dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(pch ${t} PRECOMPILE_HEADERS)
+    get_target_property(pch_from ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(unity ${t} UNITY_BUILD)
+    get_target_property(skipped ${t} EXCLUDE_FROM_ALL)
+    if(pch OR pch_from OR unity OR skipped)
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(src_dir ${t} SOURCE_DIR)
+    foreach(src ${srcs})
+      if(NOT src MATCHES "\\.cpp$" OR src MATCHES "\\$<")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${src_dir}/${src})
+      endif()
+      file(STRINGS ${src} directive REGEX "^[ \t]*#" LIMIT_COUNT 1)
+      if(directive MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        list(APPEND found ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    brivanta_headers_built_first(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # The layering checks: libbrivanta links no SDL (checked here, when configuring), every include arrow
 # of the tree points down (a test), and every header compiles on its own (brivanta_headers, in all).
 function(brivanta_layering_checks)
@@ -110,16 +151,22 @@ function(brivanta_layering_checks)
   add_test(NAME include_layers_self_test COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_layers.py
     --self-test)
 
-  # One object per header of our own folders: a header that leans on what its includer happened to
-  # include first fails to build. Not in the sanitizer build, which would only repeat it.
+  # Every header of our own folders is compiled on its own: a header that leans on what its includer
+  # happened to include first fails to build. A source file whose first directive includes a header
+  # ("Board.cpp" starting with #include "rules/Board.h") already does that for it; every other header
+  # gets an object of its own here. Not in the sanitizer build, which would only repeat it.
   if(BRIVANTA_SANITIZE)
     return()
   endif()
+  brivanta_headers_built_first(${PROJECT_SOURCE_DIR} covered)
   set(stubs "")
   foreach(dir engine foundation account questions rules online achievements audio analytics host
       screens platform app tools tests)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
     foreach(h ${headers})
+      if(h IN_LIST covered)
+        continue()
+      endif()
       string(MAKE_C_IDENTIFIER ${h} stem)
       set(stub ${CMAKE_BINARY_DIR}/header_check/${stem}.cpp)
       set(content "#include \"${h}\"\n")
