@@ -234,6 +234,16 @@ function(brivanta_test)
   brivanta_warnings(${target})
   target_compile_options(${target} PRIVATE ${BRIVANTA_TEST_OPT})
   target_precompile_headers(${target} REUSE_FROM brivanta_test_pch)
+  # All the folder's files are compiled as one unity source, which parses the shared header, gmock's
+  # templates and our headers once per folder instead of once per file. So the files of one folder share
+  # one scope: a helper that is static or in an anonymous namespace must not reuse the name of another
+  # file's helper (share it through a header of the folder instead), and a file must not leave a
+  # using-directive or macro behind that another file would trip on. One batch per folder, so a clash
+  # shows as soon as the file is added, whatever the other files are called. BRIVANTA_UNITY_TESTS=OFF
+  # compiles the files one by one.
+  if(BRIVANTA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   # A header that does not fit this target's options is a missed speed-up, not a fault. GCC 12 checks the
   # libstdc++ code of a precompiled header as if it were ours, and its object-size checks misfire there on
   # std::string's copies (known false positives that the system-header rule hides without the header);
