@@ -241,8 +241,11 @@ function(brivanta_test)
   # using-directive or macro behind that another file would trip on. One batch per folder, so a clash
   # shows as soon as the file is added, whatever the other files are called. BRIVANTA_UNITY_TESTS=OFF
   # compiles the files one by one.
+  # GCC takes the files included into the unity source for headers and warns about their anonymous
+  # namespaces (subobject-linkage), which is only a fault in a real header (the header check sees those).
   if(BRIVANTA_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   endif()
   # A header that does not fit this target's options is a missed speed-up, not a fault. GCC 12 checks the
   # libstdc++ code of a precompiled header as if it were ours, and its object-size checks misfire there on
