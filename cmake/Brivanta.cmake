@@ -102,6 +102,47 @@ function(brivanta_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The headers (as written in #include "...") that some source of the default build includes before
+# anything else, directory dir and below. Sources of targets with a precompiled header (which comes
+# first) or a unity build (where sources follow each other) do not count, nor targets left out of all.
+function(brivanta_headers_built_first dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(pch ${t} PRECOMPILE_HEADERS)
+    get_target_property(pch_from ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(unity ${t} UNITY_BUILD)
+    get_target_property(skipped ${t} EXCLUDE_FROM_ALL)
+    if(pch OR pch_from OR unity OR skipped)
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(src_dir ${t} SOURCE_DIR)
+    foreach(src ${srcs})
+      if(NOT src MATCHES "\\.cpp$" OR src MATCHES "\\$<")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${src_dir}/${src})
+      endif()
+      file(STRINGS ${src} directive REGEX "^[ \t]*#" LIMIT_COUNT 1)
+      if(directive MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        list(APPEND found ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    brivanta_headers_built_first(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # The layering checks: libbrivanta links no SDL (checked here, when configuring), every include arrow
 # of the tree points down (a test), and every header compiles on its own (brivanta_headers, in all).
 function(brivanta_layering_checks)
@@ -118,16 +159,22 @@ function(brivanta_layering_checks)
   add_test(NAME include_layers_self_test COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/check_layers.py
     --self-test)
 
-  # One object per header of our own folders: a header that leans on what its includer happened to
-  # include first fails to build. Not in the sanitizer build, which would only repeat it.
+  # Every header of our own folders is compiled on its own: a header that leans on what its includer
+  # happened to include first fails to build. A source file whose first directive includes a header
+  # ("Board.cpp" starting with #include "rules/Board.h") already does that for it; every other header
+  # gets an object of its own here. Not in the sanitizer build, which would only repeat it.
   if(BRIVANTA_SANITIZE)
     return()
   endif()
+  brivanta_headers_built_first(${PROJECT_SOURCE_DIR} covered)
   set(stubs "")
   foreach(dir engine foundation account questions rules online achievements audio analytics host
       screens platform app tools tests)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
     foreach(h ${headers})
+      if(h IN_LIST covered)
+        continue()
+      endif()
       string(MAKE_C_IDENTIFIER ${h} stem)
       set(stub ${CMAKE_BINARY_DIR}/header_check/${stem}.cpp)
       set(content "#include \"${h}\"\n")
@@ -195,6 +242,19 @@ function(brivanta_test)
   brivanta_warnings(${target})
   target_compile_options(${target} PRIVATE ${BRIVANTA_TEST_OPT})
   target_precompile_headers(${target} REUSE_FROM brivanta_test_pch)
+  # All the folder's files are compiled as one unity source, which parses the shared header, gmock's
+  # templates and our headers once per folder instead of once per file. So the files of one folder share
+  # one scope: a helper that is static or in an anonymous namespace must not reuse the name of another
+  # file's helper (share it through a header of the folder instead), and a file must not leave a
+  # using-directive or macro behind that another file would trip on. One batch per folder, so a clash
+  # shows as soon as the file is added, whatever the other files are called. BRIVANTA_UNITY_TESTS=OFF
+  # compiles the files one by one.
+  # GCC takes the files included into the unity source for headers and warns about their anonymous
+  # namespaces (subobject-linkage), which is only a fault in a real header (the header check sees those).
+  if(BRIVANTA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+  endif()
   # A header that does not fit this target's options is a missed speed-up, not a fault. GCC 12 checks the
   # libstdc++ code of a precompiled header as if it were ours, and its object-size checks misfire there on
   # std::string's copies (known false positives that the system-header rule hides without the header);
@@ -210,7 +270,9 @@ endfunction()
 
 # The fuzz configuration (clang): every library is built with coverage feedback and the sanitizers, so
 # libFuzzer sees the code its targets drive and not only their own files. The targets link libFuzzer.
+# -O1, as in libFuzzer's own examples: it compiles about a sixth faster than -O2.
 if(BRIVANTA_FUZZ)
+  add_compile_options(-O1)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer-ignore.txt)
   add_link_options(-fsanitize=address,undefined)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libraries instrumented for coverage, ASan and UBSan) in their own
-# build folder and runs each one for FUZZ_SECONDS (30) from its seed corpus, as many at once as JOBS. New inputs go to a scratch
-# folder, crash files to <build>/artifacts. Skipped with a note when clang is not installed or
+# build folder and runs each one for FUZZ_SECONDS (30) of wall time from its seed corpus, all at once
+# (FUZZ_JOBS limits how many run together). New inputs go to a scratch folder, crash files to
+# <build>/artifacts. Skipped with a note when clang is not installed or
 # FUZZ_SECONDS is 0. Non-zero exit when a target finds a fault. Called by ./check after the tests.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+FUZZ_JOBS="${FUZZ_JOBS:-0}"
 
 if [[ "$FUZZ_SECONDS" == 0 ]]; then
   echo "fuzz: FUZZ_SECONDS=0, skipped"
@@ -27,7 +29,9 @@ cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 mkdir -p "$FUZZ_BUILD_DIR/artifacts"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-# One target per core at a time: each is single-threaded, so this keeps the step short on small machines.
+# Every target at once by default: the step then takes FUZZ_SECONDS whatever the number of targets, and
+# the targets share the cores (on two cores each gets about 2/7 of one). FUZZ_JOBS=N runs N at a time,
+# each with a core of its own when N is the number of cores.
 run_target() {
   local target="$1" name="${1#fuzz_}"
   mkdir -p "$scratch/$name"
@@ -46,7 +50,7 @@ run_target() {
 status=0
 running=0
 for target in "${targets[@]}"; do
-  if (( running >= JOBS )); then
+  if (( FUZZ_JOBS > 0 && running >= FUZZ_JOBS )); then
     wait -n || status=1
     running=$((running - 1))
   fi

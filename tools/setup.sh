@@ -22,5 +22,13 @@ if ((${#missing[@]})); then
 fi
 
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTA_WERROR=ON
+# Built with clang when it is there (deps.txt installs it), like the sanitizer and fuzz passes: it
+# compiles this tree in about a fifth less time than GCC, and ./play and ./check share this, so what
+# runs is what was tested. CC=gcc CXX=g++ (with a fresh BUILD_DIR) builds with GCC. A build folder that
+# is already configured keeps its compiler (CMake reads CC and CXX only the first time).
+compiler=()
+if [[ -z "${CC:-}" && -z "${CXX:-}" ]] && command -v clang >/dev/null && command -v clang++ >/dev/null; then
+  compiler=(CC=clang CXX=clang++)
+fi
+env "${compiler[@]}" cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANTA_WERROR=ON
 cmake --build "$BUILD_DIR" -j "$JOBS" ${BUILD_TARGETS:-}

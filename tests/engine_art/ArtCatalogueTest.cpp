@@ -10,14 +10,11 @@
 #include "engine/art/SvgTemplate.h"
 #include "engine/platform/Log.h"
 
+#include "ArtFixtures.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fixture(const std::string& file) {
-    const char* src = std::getenv("BRIVANTA_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/engine_art/fixtures/" + file;
-}
 
 struct Rgba {
     int r, g, b, a;

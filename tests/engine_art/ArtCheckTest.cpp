@@ -9,12 +9,9 @@
 #include "engine/art/PngFile.h"
 #include "engine/platform/Log.h"
 
-namespace {
+#include "ArtFixtures.h"
 
-std::string fixture(const std::string& file) {
-    const char* src = std::getenv("BRIVANTA_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/engine_art/fixtures/" + file;
-}
+namespace {
 
 size_t faultsMentioning(const ArtCheck::Report& r, const std::string& text) {
     size_t n = 0;
