@@ -11,12 +11,10 @@
 #include "rules/GameSaves.h"
 #include "screens/game/GameArt.h"
 #include "screens/game/PinActions.h"
+#include "scenarios/harness/PanelProbes.h"
 
 namespace {
-void labelsOf(Node* n, std::vector<Label*>& out) {
-    if (auto* l = dynamic_cast<Label*>(n)) out.push_back(l);
-    for (const auto& c : n->getChildren()) labelsOf(c.get(), out);
-}
+using PanelProbes::labelsOf;
 std::vector<std::string> texts(Node* n) {
     std::vector<Label*> labels;
     labelsOf(n, labels);

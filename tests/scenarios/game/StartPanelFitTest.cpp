@@ -14,11 +14,6 @@
 namespace {
 using namespace PanelProbes;
 
-void labelsOf(Node* n, std::vector<Label*>& out) {
-    if (auto* l = dynamic_cast<Label*>(n)) out.push_back(l);
-    for (const auto& c : n->getChildren()) labelsOf(c.get(), out);
-}
-
 // The picture's plates, in design units: width, and how far in from each side the text must keep
 // (where the round ends are lower than the capitals).
 struct Plate {

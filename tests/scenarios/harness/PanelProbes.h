@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Label.h"
 #include "engine/core/Node.h"
 
 namespace PanelProbes {
@@ -37,6 +38,12 @@ inline std::vector<Point> justOutside(const Rect& box, float gap, unsigned sides
     if (sides & BELOW) out.push_back({box.midX(), box.minY() - gap});
     if (sides & ABOVE) out.push_back({box.midX(), box.maxY() + gap});
     return out;
+}
+
+// Every label under `n`, `n` included, in drawing order.
+inline void labelsOf(Node* n, std::vector<Label*>& out) {
+    if (auto* l = dynamic_cast<Label*>(n)) out.push_back(l);
+    for (const auto& c : n->getChildren()) labelsOf(c.get(), out);
 }
 
 } // namespace PanelProbes
