@@ -83,7 +83,7 @@ void crashAndCheck(const std::vector<std::string>& dbArgs) {
     ASSERT_GE(found.size(), ackedMoves.size());
     found.resize(ackedMoves.size());
     EXPECT_EQ(found, ackedMoves);
-    EXPECT_TRUE(server.stop());
+    EXPECT_TRUE(server.stop()) << server.log();
 }
 
 TEST(CrashTest, AcknowledgedWritesSurviveKillNineOnSqlite) { crashAndCheck({}); }

@@ -113,9 +113,11 @@ public:
 
     uint16_t port() const { return port_; }
     const std::string& dataDir() const { return dataDir_; }
+    // The server's output so far, after how its last stop went wrong (if it did).
     std::string log() const {
         std::ifstream in(dataDir_ + "/server.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return ending_.empty() ? text : "server stop: " + ending_ + "\n" + text;
     }
 
 private:
@@ -125,16 +127,21 @@ private:
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+                ending_ = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                            : "killed by signal " + std::to_string(WTERMSIG(status));
+                return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        ending_ = "still running after " + std::to_string(limit.count()) + " s";
         return false;
     }
 
     pid_t pid_ = -1;
     uint16_t port_ = 0;
     std::string dataDir_;
+    std::string ending_;
 };
 
 } // namespace TestServer
