@@ -220,7 +220,10 @@ TEST_F(RoomTest, TheTurnGoesRoundTheSeatsSkippingPlayersWhoLeft) {
     // Leaving on turn passes it on.
     const size_t heard = b->pushes.size();
     ASSERT_EQ(a->call("roomLeave", {{"room", room}}).code, Net::kOk);
+    // (b's own last move may still be on its way: a push comes after its batch's replies.)
     int passed = b->waitPush("moveCompleted", heard);
+    while (passed >= 0 && Net::stringOr(b->pushes[size_t(passed)].fields, "reason") != "left")
+        passed = b->waitPush("moveCompleted", size_t(passed) + 1);
     ASSERT_GE(passed, 0);
     EXPECT_EQ(Net::stringOr(b->pushes[size_t(passed)].fields, "reason"), "left");
     EXPECT_EQ(Net::stringOr(b->pushes[size_t(passed)].fields, "next"), bn);
