@@ -2,20 +2,17 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
+// A device node of a graphics card: DRM render or card nodes, or the proprietary NVIDIA driver's.
 bool hasGraphicsDevice(const std::string& devDir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const auto& [dir, prefixes] : {std::pair{devDir + "/dri", std::pair{"renderD", "card"}},
-                                        std::pair{devDir, std::pair{"nvidia0", "nvidia0"}}}) {
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (startsWith(name, prefixes.first) || startsWith(name, prefixes.second)) return true;
-        }
-        ec.clear();
+    const std::pair<std::string, const char*> nodes[] = {
+        {devDir + "/dri", "renderD"}, {devDir + "/dri", "card"}, {devDir, "nvidia0"}};
+    for (const auto& [dir, prefix] : nodes) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
     }
     return false;
 }

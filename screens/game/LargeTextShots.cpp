@@ -96,33 +96,26 @@ ShotRegistration largeLongest("game", "question-large-text-longest", [] {
     });
 });
 
-// Large text, the longest question, its third answer focused: the outline still frames the card.
-ShotRegistration largeLongestFocus("game", "question-large-text-focus", [] {
-    return withLargeText([] {
+// Large text, the longest question with `answers` answers, its last answer focused (Up from none):
+// the outline still frames the card.
+bool largeLongestLastFocused(unsigned int answers) {
+    return withLargeText([answers] {
         GameScene* s = startGame();
         if (!s) return false;
-        const QuizManager::QuizQuestion* q = longestQuestion();
+        const QuizManager::QuizQuestion* q = longestQuestion(answers);
         if (!q) return false;
         showQuestion(q);
         s->handleKey({GameKey::Up});
         ShotStates::tick();
         return true;
     });
-});
+}
 
-// Large text, the longest two-answer question, its second answer focused: two cards, framed whole.
-ShotRegistration largeTwoFocus("game", "question-2-large-text-focus", [] {
-    return withLargeText([] {
-        GameScene* s = startGame();
-        if (!s) return false;
-        const QuizManager::QuizQuestion* q = longestQuestion(2);
-        if (!q) return false;
-        showQuestion(q);
-        s->handleKey({GameKey::Up});
-        ShotStates::tick();
-        return true;
-    });
-});
+// The longest question, its third answer focused.
+ShotRegistration largeLongestFocus("game", "question-large-text-focus", [] { return largeLongestLastFocused(3); });
+
+// The longest two-answer question, its second answer focused: two cards, framed whole.
+ShotRegistration largeTwoFocus("game", "question-2-large-text-focus", [] { return largeLongestLastFocused(2); });
 
 // Large text, the computer's wrong answer to the question with the longest answer: the given and
 // the right answer on their cards, beside their marks.
