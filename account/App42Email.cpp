@@ -5,8 +5,6 @@
 #include "host/Natives.h"
 
 namespace {
-Host::HostBridge* bridge() { return Host::HostBridge::getInstance(); }
-std::string text(const Host::HostResult& r, size_t i) { return i < r.texts.size() ? r.texts[i] : std::string(); }
 App42Email* email() { return App42Email::getInstance(); }
 } // namespace
 
@@ -22,25 +20,25 @@ void App42Email::resetForTests() {
 
 void App42Email::createEmailId(const std::string& emailId, const std::string& password, const std::string& host,
                                int port, bool secure) {
-    bridge()->request(Host::EMAIL_CLASS, "createEmailId", HostSig::SSSIZ_V, {emailId, password, host, port, secure}, {},
+    Host::bridge()->request(Host::EMAIL_CLASS, "createEmailId", HostSig::SSSIZ_V, {emailId, password, host, port, secure}, {},
                       [emailId](const Host::HostResult& r) {
-                          if (r.kind == Host::HostResult::SUCCESS) email()->createEmailIdSuccess(text(r, 0));
+                          if (r.kind == Host::HostResult::SUCCESS) email()->createEmailIdSuccess(r.text(0));
                           else email()->createEmailIdFailure(emailId, r.code);
                       });
 }
 
 void App42Email::removeEmailId(const std::string& emailId) {
-    bridge()->request(Host::EMAIL_CLASS, "removeEmailId", HostSig::S_V, {emailId}, {},
+    Host::bridge()->request(Host::EMAIL_CLASS, "removeEmailId", HostSig::S_V, {emailId}, {},
                       [emailId](const Host::HostResult& r) {
-                          if (r.kind == Host::HostResult::SUCCESS) email()->removeEmailIdSuccess(text(r, 0));
+                          if (r.kind == Host::HostResult::SUCCESS) email()->removeEmailIdSuccess(r.text(0));
                           else email()->removeEmailIdFailure(emailId, r.code);
                       });
 }
 
 void App42Email::getEmailIds() {
-    bridge()->request(Host::EMAIL_CLASS, "getEmailIds", HostSig::V, {}, {}, [](const Host::HostResult& r) {
+    Host::bridge()->request(Host::EMAIL_CLASS, "getEmailIds", HostSig::V, {}, {}, [](const Host::HostResult& r) {
         if (r.kind == Host::HostResult::PARTIAL) {
-            email()->getEmailId(text(r, 0), text(r, 1), r.code, r.flag); // the port travels as the code
+            email()->getEmailId(r.text(0), r.text(1), r.code, r.flag); // the port travels as the code
         } else if (r.kind == Host::HostResult::SUCCESS) {
             email()->getEmailIdsSuccess();
         } else {
@@ -51,7 +49,7 @@ void App42Email::getEmailIds() {
 
 void App42Email::sendEmail(const std::string& from, const std::string& to, const std::string& subject,
                            const std::string& body, App42EmailMIME mime) {
-    bridge()->request(Host::EMAIL_CLASS, "sendEmail", HostSig::SSSSI_V, {from, to, subject, body, int(mime)}, {},
+    Host::bridge()->request(Host::EMAIL_CLASS, "sendEmail", HostSig::SSSSI_V, {from, to, subject, body, int(mime)}, {},
                       [from, to](const Host::HostResult& r) {
                           if (r.kind == Host::HostResult::SUCCESS) email()->sendEmailSuccess(from, to);
                           else email()->sendEmailFailure(from, to, r.code);

@@ -15,9 +15,7 @@ long long systemNow() { return static_cast<long long>(std::time(nullptr)); }
 long long (*g_now)() = systemNow;
 App42User* g_instance = nullptr;
 
-std::string text(const Host::HostResult& r, size_t i) { return i < r.texts.size() ? r.texts[i] : std::string(); }
 
-Host::HostBridge* bridge() { return Host::HostBridge::getInstance(); }
 
 } // namespace
 
@@ -63,10 +61,10 @@ std::string App42User::mailAccountName() {
 
 void App42User::createUser(const std::string& name, const std::string& email, const std::string& password) {
     // The password lives in this call-back only as long as the request, for a retry under a new name.
-    bridge()->request(Host::USER_CLASS, "createUser", HostSig::SSS_V, {name, email, password}, {},
+    Host::bridge()->request(Host::USER_CLASS, "createUser", HostSig::SSS_V, {name, email, password}, {},
                       [name, email, password](const Host::HostResult& r) {
                           App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->createUserSuccess(text(r, 0), text(r, 1));
+                          if (r.kind == Host::HostResult::SUCCESS) u->createUserSuccess(r.text(0), r.text(1));
                           else u->createUserFailure(name, email, password, r.code);
                       });
 }
@@ -101,19 +99,19 @@ void App42User::createUserFailure(const std::string& name, const std::string& em
 // --- logging in and out --------------------------------------------------------------------------
 
 void App42User::loginUser(const std::string& name, const std::string& password) {
-    bridge()->request(Host::USER_CLASS, "loginUser", HostSig::SS_V, {name, password}, {},
+    Host::bridge()->request(Host::USER_CLASS, "loginUser", HostSig::SS_V, {name, password}, {},
                       [name](const Host::HostResult& r) {
                           App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(text(r, 0), text(r, 1));
+                          if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(r.text(0), r.text(1));
                           else u->loginUserFailure(name, r.code);
                       });
 }
 
 void App42User::loginUserWithMail(const std::string& email, const std::string& password) {
-    bridge()->request(Host::USER_CLASS, "loginUserWithMail", HostSig::SS_V, {email, password}, {},
+    Host::bridge()->request(Host::USER_CLASS, "loginUserWithMail", HostSig::SS_V, {email, password}, {},
                       [email](const Host::HostResult& r) {
                           App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(text(r, 0), text(r, 1));
+                          if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(r.text(0), r.text(1));
                           else u->loginUserFailure(email, r.code);
                       });
 }
@@ -144,10 +142,10 @@ void App42User::loginUserFailure(const std::string& name, App42UserSessionError 
 
 void App42User::logoutUser() {
     const std::string who = userId_;
-    bridge()->request(Host::USER_CLASS, "logoutUser", HostSig::SS_V, {userId_, sessionId_}, {},
+    Host::bridge()->request(Host::USER_CLASS, "logoutUser", HostSig::SS_V, {userId_, sessionId_}, {},
                       [who](const Host::HostResult& r) {
                           App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->logoutUserSuccess(text(r, 0));
+                          if (r.kind == Host::HostResult::SUCCESS) u->logoutUserSuccess(r.text(0));
                           else u->logoutUserFailure(who, r.code);
                       });
 }
@@ -183,11 +181,11 @@ void App42User::logoutUserFailure(const std::string& name, App42UserSessionError
 // --- password recovery ---------------------------------------------------------------------------
 
 void App42User::resetUserPass(const std::string& email, const std::string& second) {
-    bridge()->request(Host::USER_CLASS, "resetUserPass", HostSig::SS_V, {email, second}, {},
+    Host::bridge()->request(Host::USER_CLASS, "resetUserPass", HostSig::SS_V, {email, second}, {},
                       [email](const Host::HostResult& r) {
                           App42User* u = App42User::getInstance();
                           if (r.kind == Host::HostResult::SUCCESS)
-                              u->resetUserPassSuccess(text(r, 0), text(r, 1), text(r, 2));
+                              u->resetUserPassSuccess(r.text(0), r.text(1), r.text(2));
                           else u->resetUserPassFailure(email, r.code);
                       });
 }
@@ -210,7 +208,7 @@ void App42User::setUserName(const std::string& name) {
 }
 
 void App42User::setApp42UserName(const std::string& name) {
-    bridge()->call(Host::USER_CLASS, "setUserFirstName", HostSig::SS_V, {userId_, name});
+    Host::bridge()->call(Host::USER_CLASS, "setUserFirstName", HostSig::SS_V, {userId_, name});
 }
 
 void App42User::fetchUserInfo() { App42Storage::getInstance()->requestDocument(INFO_DB, INFO_COLLECTION, this); }

@@ -5,7 +5,6 @@
 #include "host/Natives.h"
 
 namespace {
-Host::HostBridge* bridge() { return Host::HostBridge::getInstance(); }
 }
 
 FacebookLogin* FacebookLogin::getInstance() {
@@ -14,7 +13,7 @@ FacebookLogin* FacebookLogin::getInstance() {
 }
 
 void FacebookLogin::doLogin() {
-    bridge()->request(Host::FACEBOOK_CLASS, "doLogin", HostSig::V, {}, {}, [](const Host::HostResult& r) {
+    Host::bridge()->request(Host::FACEBOOK_CLASS, "doLogin", HostSig::V, {}, {}, [](const Host::HostResult& r) {
         FacebookLogin* f = FacebookLogin::getInstance();
         if (r.kind == Host::HostResult::SUCCESS && !r.texts.empty()) f->facebookLoginSuccess(r.texts[0]);
         else f->facebookLoginFailure();
@@ -22,15 +21,15 @@ void FacebookLogin::doLogin() {
 }
 
 void FacebookLogin::doLogout() {
-    bridge()->request(Host::FACEBOOK_CLASS, "doLogout", HostSig::V, {}, {},
+    Host::bridge()->request(Host::FACEBOOK_CLASS, "doLogout", HostSig::V, {}, {},
                       [](const Host::HostResult&) { FacebookLogin::getInstance()->facebookLogoutFinished(); });
 }
 
-std::string FacebookLogin::getName() { return bridge()->callString(Host::FACEBOOK_CLASS, "getName"); }
-std::string FacebookLogin::getUserMail() { return bridge()->callString(Host::FACEBOOK_CLASS, "getEmail"); }
-std::string FacebookLogin::getUserId() { return bridge()->callString(Host::FACEBOOK_CLASS, "getUserId"); }
-bool FacebookLogin::isLoggedIn() { return bridge()->callBool(Host::FACEBOOK_CLASS, "isFBSessionOpen"); }
-bool FacebookLogin::isAvailable() { return bridge()->hasMethod(Host::FACEBOOK_CLASS, "doLogin", HostSig::V); }
+std::string FacebookLogin::getName() { return Host::bridge()->callString(Host::FACEBOOK_CLASS, "getName"); }
+std::string FacebookLogin::getUserMail() { return Host::bridge()->callString(Host::FACEBOOK_CLASS, "getEmail"); }
+std::string FacebookLogin::getUserId() { return Host::bridge()->callString(Host::FACEBOOK_CLASS, "getUserId"); }
+bool FacebookLogin::isLoggedIn() { return Host::bridge()->callBool(Host::FACEBOOK_CLASS, "isFBSessionOpen"); }
+bool FacebookLogin::isAvailable() { return Host::bridge()->hasMethod(Host::FACEBOOK_CLASS, "doLogin", HostSig::V); }
 
 void FacebookLogin::facebookLoginSuccess(const std::string& userId) {
     if (delegate_) delegate_->facebookLoginSuccess(userId);

@@ -25,6 +25,9 @@ function(brivanta_module)
   set(target brivanta_${M_NAME})
   if(srcs)
     add_library(${target} STATIC ${srcs})
+    if(BRIVANTA_UNITY_LIBS)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${M_DEPS})
     brivanta_warnings(${target})
@@ -216,9 +219,10 @@ target_precompile_headers(brivanta_test_pch PRIVATE
   <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <fstream> <functional> <map> <memory> <sstream>
   <string> <vector>)
 brivanta_warnings(brivanta_test_pch)
-# The tests' own code is built at -O1 in RelWithDebInfo: the libraries under test keep -O2, and -O1 halves
-# the time GCC spends on the assertion macros' expansions. The shared header must match it.
-set(BRIVANTA_TEST_OPT $<$<CONFIG:RelWithDebInfo>:-O1>)
+# The tests' own code is built unoptimised in RelWithDebInfo: the libraries under test keep -O2, and the
+# assertion macros' expansions were over half of each test folder's compile time at -O1 (the suite runs
+# about as fast). The shared header must match it.
+set(BRIVANTA_TEST_OPT $<$<CONFIG:RelWithDebInfo>:-O0>)
 # GCC takes a precompiled header only under the same macros, and SDL_mixer's pkg-config flags (which
 # most tests get through the engine) define feature macros: every test and the header get them, which
 # changes nothing in C++, where g++ implies _GNU_SOURCE.

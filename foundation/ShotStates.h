@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Director.h"
+
 using ShotBuilder = std::function<bool()>;
 
 struct ShotState {
@@ -36,6 +38,13 @@ const ShotState* find(const std::string& name);
 void tick(int frames = 1);
 // Runs the director for a duration, in whole frames.
 void tickSeconds(double seconds);
+// Makes scene the running one and runs frames frames; the scene, which the director now holds.
+template <class T>
+T* show(const RefPtr<T>& scene, int frames = 2) {
+    Director::getInstance()->runWithScene(RefPtr<Scene>(scene));
+    tick(frames);
+    return scene.get();
+}
 
 } // namespace ShotStates
 

@@ -49,6 +49,8 @@ struct HostResult {
     int code = 0;                    // error or status code (0 when the native carries none)
     bool flag = false;               // the native's yes/no argument, if any
     bool noHost() const { return code == NO_HOST; }
+    // The i-th text argument, or "" when the native sent fewer.
+    std::string text(size_t i) const { return i < texts.size() ? texts[i] : std::string(); }
 };
 // Called on the main thread with each result of a request: PARTIAL results (one per item of a list)
 // any number of times, then exactly one SUCCESS, FAILURE or ANSWER.
@@ -129,6 +131,9 @@ private:
     std::vector<std::function<void()>> queue_;
     std::function<void()> wake_;
 };
+
+// The one bridge (HostBridge::getInstance()).
+inline HostBridge* bridge() { return HostBridge::getInstance(); }
 
 // The work of each frame's start: the host's results. The program's one call per frame.
 inline size_t drainFrame() { return HostBridge::getInstance()->drainResults(); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libraries instrumented for coverage, ASan and UBSan) in their own
-# build folder and runs each one for FUZZ_SECONDS (30) of wall time from its seed corpus, all at once
+# build folder (or in FUZZ_BUILD_DIR when its targets are libFuzzer programs already: ./check passes its
+# sanitizer build) and runs each one for FUZZ_SECONDS (30) of wall time from its seed corpus, all at once
 # (FUZZ_JOBS limits how many run together). New inputs go to a scratch folder, crash files to
 # <build>/artifacts. Skipped with a note when clang is not installed or
 # FUZZ_SECONDS is 0. Non-zero exit when a target finds a fault. Called by ./check after the tests.
@@ -9,6 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+if [[ -z "${CMAKE_GENERATOR:-}" ]] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
 FUZZ_JOBS="${FUZZ_JOBS:-0}"
 
 if [[ "$FUZZ_SECONDS" == 0 ]]; then
@@ -20,8 +22,12 @@ if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   exit 0
 fi
 
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBRIVANTA_WERROR=ON -DBRIVANTA_FUZZ=ON >/dev/null
+# A folder whose fuzz targets are libFuzzer programs already (./check passes its sanitizer build when
+# clang built it) is used as it is; any other is configured as the fuzz build.
+if ! grep -q '^BRIVANTA_LIBFUZZER:INTERNAL=ON$' "$FUZZ_BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRIVANTA_WERROR=ON -DBRIVANTA_FUZZ=ON >/dev/null
+fi
 targets=()
 for src in "$ROOT"/tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target "${targets[@]}"

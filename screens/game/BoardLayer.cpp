@@ -15,6 +15,7 @@
 #include "foundation/Layout.h"
 #include "foundation/SceneManager.h"
 #include "rules/Board.h"
+#include "rules/GamePayload.h"
 #include "rules/GameSaves.h"
 #include "rules/SavedGame.h"
 #include "screens/game/GameArt.h"
@@ -31,12 +32,6 @@ constexpr float HOP_SECONDS = 0.5f;
 constexpr float PROMPT_SECONDS = 5;
 const Color3B WHITE{255, 255, 255};
 
-template <typename T>
-const T* value(const std::map<std::string, const void*>& payload, const char* key) {
-    auto it = payload.find(key);
-    return it == payload.end() ? nullptr : static_cast<const T*>(it->second);
-}
-bool has(const std::map<std::string, const void*>& payload, const char* key) { return payload.count(key) != 0; }
 RefPtr<FiniteTimeAction> wait(float s) { return DelayTime::create(s); }
 RefPtr<FiniteTimeAction> call(std::function<void()> fn) { return CallFunc::create(std::move(fn)); }
 
@@ -116,12 +111,12 @@ void BoardLayer::handle(Common::Event event, std::map<std::string, const void*>&
         break;
     case Common::EVENT_PLAYER_ADDED: playerAdded(payload); break;
     case Common::EVENT_PIN_MOVED: {
-        const auto* from = value<unsigned int>(payload, "from");
-        const auto* count = value<unsigned int>(payload, "count");
-        if (from && count) pinMoved(value<char>(payload, "name"), *from, *count);
+        const auto* from = Payload::find(payload, Payload::FROM_SQUARE);
+        const auto* count = Payload::find(payload, Payload::COUNT);
+        if (from && count) pinMoved(Payload::find(payload, Payload::NAME), *from, *count);
         break;
     }
-    case Common::EVENT_TURN_STARTED: turnStarted(value<char>(payload, "name")); break;
+    case Common::EVENT_TURN_STARTED: turnStarted(Payload::find(payload, Payload::NAME)); break;
     default: break;
     }
 }
@@ -150,9 +145,9 @@ void BoardLayer::setVCVisible(bool visible) {
 }
 
 void BoardLayer::playerAdded(std::map<std::string, const void*>& payload) {
-    const char* name = value<char>(payload, "name");
-    const auto* color = value<Common::Color>(payload, "color");
-    const auto* position = value<unsigned int>(payload, "position");
+    const char* name = Payload::find(payload, Payload::NAME);
+    const auto* color = Payload::find(payload, Payload::COLOR);
+    const auto* position = Payload::find(payload, Payload::POSITION);
     if (!name || !color || !position || *position >= SQUARES || players.count(name)) return;
     const unsigned int t = static_cast<unsigned int>(players.size());
     const unsigned int q = *position;
@@ -181,14 +176,14 @@ void BoardLayer::playerAdded(std::map<std::string, const void*>& payload) {
     auto token = std::make_unique<GamePlayer>();
     GamePlayer* tok = token.get();
     bool panel = false;
-    if (has(payload, "rightSide")) {
+    if (Payload::has(payload, Payload::RIGHT_SIDE)) {
         if (rightPlayer) rightPlayer->setIsVisible(false);
         rightPlayer = tok;
         panel = true;
-    } else if (t == 1 && !rightPlayer && !has(payload, "leftSide")) {
+    } else if (t == 1 && !rightPlayer && !Payload::has(payload, Payload::LEFT_SIDE)) {
         rightPlayer = tok;
         panel = true;
-    } else if (has(payload, "leftSide")) {
+    } else if (Payload::has(payload, Payload::LEFT_SIDE)) {
         if (leftPlayer) leftPlayer->setIsVisible(false);
         leftPlayer = tok;
         panel = true;
@@ -197,12 +192,12 @@ void BoardLayer::playerAdded(std::map<std::string, const void*>& payload) {
         panel = true;
     }
     tok->setTurn(t);
-    tok->hasPlayed(has(payload, "hasPlayed"));
+    tok->hasPlayed(Payload::has(payload, Payload::HAS_PLAYED));
     tok->setPin(pin.get());
     tok->setName(label.get());
     tok->setPinBig(big.get());
-    const auto* npc = value<bool>(payload, "npc");
-    const auto* rate = value<float>(payload, "npcLevel");
+    const auto* npc = Payload::find(payload, Payload::NPC);
+    const auto* rate = Payload::find(payload, Payload::NPC_PROBABILITY);
     tok->isNPC(npc && *npc);
     tok->setNPCRate(rate ? *rate : 0);
     if (shadowCount > 0) tok->showShadow();

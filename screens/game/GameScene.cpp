@@ -10,6 +10,7 @@
 #include "foundation/SceneManager.h"
 #include "questions/PacksInPlay.h"
 #include "questions/QuizManager.h"
+#include "rules/GamePayload.h"
 #include "rules/GameSaves.h"
 #include "rules/SavedGame.h"
 #include "screens/game/GameArt.h"
@@ -29,11 +30,6 @@ constexpr float ROLL_OFF_NAME_WIDTH = 172;
 constexpr float ROLL_OFF_RESULT_WIDTH = 472;
 constexpr const char* DEFAULT_PLAYER_NAME = "Jugador";
 
-template <typename T>
-const T* value(const std::map<std::string, const void*>& payload, const char* key) {
-    auto it = payload.find(key);
-    return it == payload.end() ? nullptr : static_cast<const T*>(it->second);
-}
 
 bool bankIsEmpty() {
     QuizManager* bank = QuizManager::getInstance();
@@ -199,8 +195,8 @@ void GameScene::addPrize(const char* name, Common::Color color, bool animate) {
 void GameScene::handle(Common::Event event, std::map<std::string, const void*>& payload) {
     // A finished game's screen may still be fading out while the next game announces itself.
     if (boardLayer->isGameOver()) return;
-    const char* name = value<char>(payload, "name");
-    const auto* color = value<Common::Color>(payload, "color");
+    const char* name = Payload::find(payload, Payload::NAME);
+    const auto* color = Payload::find(payload, Payload::COLOR);
     switch (event) {
     case Common::EVENT_PRIZE_RESTORED:
         if (color) addPrize(name, *color, false);
@@ -242,17 +238,17 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
     case Common::EVENT_GAME_WON: {
         // An online game has no save: the offline game kept in the same slot stays.
         if (!isGameOnline) GameSaves::getInstance()->removeSave(isMultiPlayer);
-        const auto* stolen = value<unsigned int>(payload, "stolenCount");
-        const auto* answers = value<unsigned int>(payload, "answerCount");
-        const auto* won = value<unsigned int>(payload, "wonCount");
-        const auto* one = value<bool>(payload, "isPlayerOne");
+        const auto* stolen = Payload::find(payload, Payload::STOLEN_COUNT);
+        const auto* answers = Payload::find(payload, Payload::ANSWER_COUNT);
+        const auto* won = Payload::find(payload, Payload::WON_COUNT);
+        const auto* one = Payload::find(payload, Payload::IS_PLAYER_ONE);
         boardLayer->showWinner(name, stolen ? *stolen : 0, answers ? *answers : 0, won ? *won : 0, one && *one);
         boardLayer->showShadow();
         EventManager::getInstance()->notify(Common::EVENT_SOUND_GAME_WON);
         break;
     }
     case Common::EVENT_QUESTION_SHOWN: {
-        const auto* question = value<QuizManager::QuizQuestion>(payload, "question");
+        const auto* question = Payload::find(payload, Payload::QUESTION);
         GamePlayer* player = boardLayer->getPlayer(name);
         if (!question || !player) break;
         // A view still up (a category panel that was answered) gives way to the question.
@@ -282,7 +278,7 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         boardLayer->hideShadow(true);
         break;
     case Common::EVENT_DICE_ROLLED: {
-        const auto* number = value<unsigned int>(payload, "number");
+        const auto* number = Payload::find(payload, Payload::NUMBER);
         EventManager::getInstance()->notify(Common::EVENT_SOUND_DICE);
         if (!number) break;
         if (boardLayer->didGameStart()) addDiceAnimation(*number);
@@ -303,7 +299,7 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
     }
     case Common::EVENT_CHOOSE_LAP_PRIZE: {
         GamePlayer* player = boardLayer->getPlayer(name);
-        const auto* colors = value<unsigned int>(payload, "colors");
+        const auto* colors = Payload::find(payload, Payload::COLORS);
         if (!player || !colors) break;
         replaceQuizLayer();
         if (replaying()) onlineTurns->replayLapStar(*quizLayer, *colors);
@@ -320,8 +316,8 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
         break;
     case Common::EVENT_CHOOSE_ROBBERY: {
         GamePlayer* player = boardLayer->getPlayer(name);
-        const auto* colors = value<unsigned int>(payload, "colors");
-        const auto* missing = value<unsigned int>(payload, "missingColors");
+        const auto* colors = Payload::find(payload, Payload::COLORS);
+        const auto* missing = Payload::find(payload, Payload::MISSING_COLORS);
         if (!player || !colors) break;
         replaceQuizLayer();
         if (replaying()) onlineTurns->replayRobbery(*quizLayer, *colors, missing ? *missing : 0);
@@ -335,9 +331,9 @@ void GameScene::handle(Common::Event event, std::map<std::string, const void*>& 
 }
 
 void GameScene::robbed(std::map<std::string, const void*>& payload) {
-    const char* from = value<char>(payload, "from");
-    const char* to = value<char>(payload, "to");
-    const auto* color = value<Common::Color>(payload, "color");
+    const char* from = Payload::find(payload, Payload::FROM_NAME);
+    const char* to = Payload::find(payload, Payload::TO_NAME);
+    const auto* color = Payload::find(payload, Payload::COLOR);
     if (!color) return;
     if (GamePlayer* victim = boardLayer->getPlayer(from)) victim->removePrize(*color);
     float seconds = ROBBERY_NONE_SECONDS;

@@ -227,7 +227,7 @@ ShotRegistration leave("game", "leave", [] {
     return true;
 });
 
-ShotRegistration sounds("game", "sounds", [] {
+ShotRegistration soundChoices("game", "sounds", [] {
     GameScene* s = start(true, 2);
     if (!s) return false;
     s->getMenuLayer()->homeButtonCb();

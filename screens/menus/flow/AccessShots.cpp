@@ -1,6 +1,5 @@
 // Shot states of the accessibility panel in the options menu, with everything off and with the choices
 // made (large text, the Latin-American voice); the player's own choices are put back afterwards.
-#include "engine/core/Director.h"
 #include "foundation/AccessOptions.h"
 #include "foundation/ShotStates.h"
 #include "screens/game/AccessPanel.h"
@@ -14,8 +13,7 @@ bool openAccess(bool large, const char* voice) {
     AccessOptions::setLargeText(large);
     AccessOptions::setVoice(voice);
     RefPtr<OptionsMenu> scene = OptionsMenu::create();
-    Director::getInstance()->runWithScene(RefPtr<Scene>(scene));
-    ShotStates::tick(2);
+    ShotStates::show(scene);
     scene->getLayer()->accessCb(nullptr);
     ShotStates::tick();
     const bool ok = dynamic_cast<AccessPanel*>(scene->getLayer()->getOpenPanel()) != nullptr;

@@ -18,13 +18,6 @@
 
 namespace {
 
-template <class T>
-T* run(const RefPtr<T>& scene, int frames = 2) {
-    Director::getInstance()->runWithScene(RefPtr<Scene>(scene));
-    ShotStates::tick(frames);
-    return scene.get();
-}
-
 void key(int k, unsigned modifiers = KEYMOD_NONE) {
     KeyEvent e{k, modifiers, false};
     Director::getInstance()->keyDown(e);
@@ -35,7 +28,7 @@ void key(int k, unsigned modifiers = KEYMOD_NONE) {
 PlayerNameScene::PlayerNameLayer* setupFor(bool multi, int players) {
     GameSetup::resetToLoadValues();
     GameSetup::playerSettingsCount = players;
-    auto* scene = run(PlayerNameScene::create());
+    auto* scene = ShotStates::show(PlayerNameScene::create());
     EventManager::getInstance()->notify(multi ? Common::EVENT_SETUP_MULTI_PLAYER : Common::EVENT_SETUP_SINGLE_PLAYER);
     ShotStates::tick();
     return scene->getLayer();
@@ -44,28 +37,28 @@ PlayerNameScene::PlayerNameLayer* setupFor(bool multi, int players) {
 ShopScene::ShopMenuLayer* shopOn(Common::ShopTab tab, Common::SceneId continueTo = Common::SCENE_NONE) {
     RefPtr<ShopScene> shop = ShopScene::create();
     shop->onContinue(continueTo, continueTo == Common::SCENE_MAIN_MENU);
-    run(shop);
+    ShotStates::show(shop);
     shop->getMenuLayer()->setCurTab(tab);
     ShotStates::tick();
     return shop->getMenuLayer();
 }
 
 ShotRegistration splash1("menus", "splash-first", [] {
-    run(RefPtr<Scene>(Landscape_Splash_Screen_Scene::scene()));
+    ShotStates::show(RefPtr<Scene>(Landscape_Splash_Screen_Scene::scene()));
     ShotStates::tickSeconds(1.6); // the logo grown, the eyes shut for the first blink
     return true;
 });
-ShotRegistration splash2("menus", "splash-second", [] { return run(SplashScene::scene()) != nullptr; });
-ShotRegistration mainMenu("menus", "main-menu", [] { return run(MainMenuScene::create()) != nullptr; });
+ShotRegistration splash2("menus", "splash-second", [] { return ShotStates::show(SplashScene::scene()) != nullptr; });
+ShotRegistration mainMenu("menus", "main-menu", [] { return ShotStates::show(MainMenuScene::create()) != nullptr; });
 ShotRegistration mainMenuFocus("menus", "main-menu-focus", [] {
-    run(MainMenuScene::create());
+    ShotStates::show(MainMenuScene::create());
     key(Key::DOWN);
     key(Key::DOWN);
     return true;
 });
-ShotRegistration promo("menus", "promotion", [] { return run(PromoScene::create()) != nullptr; });
+ShotRegistration promo("menus", "promotion", [] { return ShotStates::show(PromoScene::create()) != nullptr; });
 ShotRegistration mode("menus", "mode-menu", [] {
-    run(ModeMenuScene::create());
+    ShotStates::show(ModeMenuScene::create());
     key(Key::RIGHT);
     return true;
 });
@@ -73,14 +66,14 @@ ShotRegistration modeResume("menus", "mode-resume", [] {
     Common::ByteBuffer save;
     save.write(std::string("a game in progress"));
     GameSaves::getInstance()->setSave(false, &save);
-    auto* scene = run(ModeMenuScene::create());
+    auto* scene = ShotStates::show(ModeMenuScene::create());
     scene->getLayer()->singlePlayerCb(nullptr);
     ShotStates::tick();
     GameSaves::getInstance()->removeSave(false);
     return scene->getLayer()->isAskingResume();
 });
 ShotRegistration players("menus", "number-players", [] {
-    run(NumberPlayersScene::create());
+    ShotStates::show(NumberPlayersScene::create());
     key(Key::RIGHT);
     key(Key::RIGHT);
     return true;
@@ -112,24 +105,24 @@ ShotRegistration setupPaused("menus", "setup-paused", [] {
     return ok;
 });
 ShotRegistration options("menus", "options", [] {
-    run(OptionsMenu::create());
+    ShotStates::show(OptionsMenu::create());
     key(Key::DOWN);
     return true;
 });
 ShotRegistration optionsRules("menus", "options-rules", [] {
-    auto* scene = run(OptionsMenu::create());
+    auto* scene = ShotStates::show(OptionsMenu::create());
     scene->getLayer()->rulesCb(nullptr);
     ShotStates::tick();
     return scene->getLayer()->getOpenPanel() != nullptr;
 });
 ShotRegistration optionsCredits("menus", "options-credits", [] {
-    auto* scene = run(OptionsMenu::create());
+    auto* scene = ShotStates::show(OptionsMenu::create());
     scene->getLayer()->legalsCb(nullptr);
     ShotStates::tick();
     return scene->getLayer()->getOpenPanel() != nullptr;
 });
 ShotRegistration optionsSound("menus", "options-sound", [] {
-    auto* scene = run(OptionsMenu::create());
+    auto* scene = ShotStates::show(OptionsMenu::create());
     scene->getLayer()->soundCb(nullptr);
     ShotStates::tick();
     return scene->getLayer()->getOpenPanel() != nullptr;

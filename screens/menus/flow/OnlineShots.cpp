@@ -7,15 +7,8 @@
 
 namespace {
 
-template <class T>
-T* run(const RefPtr<T>& scene, int frames = 2) {
-    Director::getInstance()->runWithScene(RefPtr<Scene>(scene));
-    ShotStates::tick(frames);
-    return scene.get();
-}
-
 bool loginPanel(int panel) {
-    auto* scene = run(LoginScene::create());
+    auto* scene = ShotStates::show(LoginScene::create());
     if (!scene) return false;
     LoginScene::LoginLayer* l = scene->getLayer();
     l->showPanel(panel);
@@ -43,18 +36,18 @@ ShotRegistration loginMismatch("menus", "login-passwords-differ", [] {
 });
 // No server is set up in the tool: the online menu says so and offers the way back.
 ShotRegistration onlineNoServer("menus", "online-no-server", [] {
-    auto* scene = run(OnlineMenuScene::create(), 4);
+    auto* scene = ShotStates::show(OnlineMenuScene::create(), 4);
     return scene && scene->getLayer()->hasFailed();
 });
 ShotRegistration onlineSearching("menus", "online-searching", [] {
-    auto* scene = run(OnlineMenuScene::create(), 2);
+    auto* scene = ShotStates::show(OnlineMenuScene::create(), 2);
     if (!scene) return false;
     scene->getLayer()->showStatus("Esperando a otro jugador...", false);
     ShotStates::tick();
     return true;
 });
 ShotRegistration modeOnline("menus", "mode-menu-online", [] {
-    auto* scene = run(ModeMenuScene::create());
+    auto* scene = ShotStates::show(ModeMenuScene::create());
     if (!scene) return false;
     KeyboardFocus::focus(scene->getLayer()->getOnlineItem());
     ShotStates::tick();
