@@ -20,19 +20,20 @@ void App42Email::resetForTests() {
 
 void App42Email::createEmailId(const std::string& emailId, const std::string& password, const std::string& host,
                                int port, bool secure) {
-    Host::bridge()->request(Host::EMAIL_CLASS, "createEmailId", HostSig::SSSIZ_V, {emailId, password, host, port, secure}, {},
-                      [emailId](const Host::HostResult& r) {
-                          if (r.kind == Host::HostResult::SUCCESS) email()->createEmailIdSuccess(r.text(0));
-                          else email()->createEmailIdFailure(emailId, r.code);
-                      });
+    Host::bridge()->request(Host::EMAIL_CLASS, "createEmailId", HostSig::SSSIZ_V,
+                            {emailId, password, host, port, secure}, {},
+                            [emailId](const Host::HostResult& r) {
+                                if (r.kind == Host::HostResult::SUCCESS) email()->createEmailIdSuccess(r.text(0));
+                                else email()->createEmailIdFailure(emailId, r.code);
+                            });
 }
 
 void App42Email::removeEmailId(const std::string& emailId) {
     Host::bridge()->request(Host::EMAIL_CLASS, "removeEmailId", HostSig::S_V, {emailId}, {},
-                      [emailId](const Host::HostResult& r) {
-                          if (r.kind == Host::HostResult::SUCCESS) email()->removeEmailIdSuccess(r.text(0));
-                          else email()->removeEmailIdFailure(emailId, r.code);
-                      });
+                            [emailId](const Host::HostResult& r) {
+                                if (r.kind == Host::HostResult::SUCCESS) email()->removeEmailIdSuccess(r.text(0));
+                                else email()->removeEmailIdFailure(emailId, r.code);
+                            });
 }
 
 void App42Email::getEmailIds() {
@@ -50,10 +51,10 @@ void App42Email::getEmailIds() {
 void App42Email::sendEmail(const std::string& from, const std::string& to, const std::string& subject,
                            const std::string& body, App42EmailMIME mime) {
     Host::bridge()->request(Host::EMAIL_CLASS, "sendEmail", HostSig::SSSSI_V, {from, to, subject, body, int(mime)}, {},
-                      [from, to](const Host::HostResult& r) {
-                          if (r.kind == Host::HostResult::SUCCESS) email()->sendEmailSuccess(from, to);
-                          else email()->sendEmailFailure(from, to, r.code);
-                      });
+                            [from, to](const Host::HostResult& r) {
+                                if (r.kind == Host::HostResult::SUCCESS) email()->sendEmailSuccess(from, to);
+                                else email()->sendEmailFailure(from, to, r.code);
+                            });
 }
 
 void App42Email::createEmailIdSuccess(const std::string& emailId) {

@@ -15,8 +15,6 @@ long long systemNow() { return static_cast<long long>(std::time(nullptr)); }
 long long (*g_now)() = systemNow;
 App42User* g_instance = nullptr;
 
-
-
 } // namespace
 
 App42User* App42User::getInstance() {
@@ -62,11 +60,11 @@ std::string App42User::mailAccountName() {
 void App42User::createUser(const std::string& name, const std::string& email, const std::string& password) {
     // The password lives in this call-back only as long as the request, for a retry under a new name.
     Host::bridge()->request(Host::USER_CLASS, "createUser", HostSig::SSS_V, {name, email, password}, {},
-                      [name, email, password](const Host::HostResult& r) {
-                          App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->createUserSuccess(r.text(0), r.text(1));
-                          else u->createUserFailure(name, email, password, r.code);
-                      });
+                            [name, email, password](const Host::HostResult& r) {
+                                App42User* u = App42User::getInstance();
+                                if (r.kind == Host::HostResult::SUCCESS) u->createUserSuccess(r.text(0), r.text(1));
+                                else u->createUserFailure(name, email, password, r.code);
+                            });
 }
 
 void App42User::createUserWithMail(const std::string& email, const std::string& password) {
@@ -100,20 +98,20 @@ void App42User::createUserFailure(const std::string& name, const std::string& em
 
 void App42User::loginUser(const std::string& name, const std::string& password) {
     Host::bridge()->request(Host::USER_CLASS, "loginUser", HostSig::SS_V, {name, password}, {},
-                      [name](const Host::HostResult& r) {
-                          App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(r.text(0), r.text(1));
-                          else u->loginUserFailure(name, r.code);
-                      });
+                            [name](const Host::HostResult& r) {
+                                App42User* u = App42User::getInstance();
+                                if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(r.text(0), r.text(1));
+                                else u->loginUserFailure(name, r.code);
+                            });
 }
 
 void App42User::loginUserWithMail(const std::string& email, const std::string& password) {
     Host::bridge()->request(Host::USER_CLASS, "loginUserWithMail", HostSig::SS_V, {email, password}, {},
-                      [email](const Host::HostResult& r) {
-                          App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(r.text(0), r.text(1));
-                          else u->loginUserFailure(email, r.code);
-                      });
+                            [email](const Host::HostResult& r) {
+                                App42User* u = App42User::getInstance();
+                                if (r.kind == Host::HostResult::SUCCESS) u->loginUserSuccess(r.text(0), r.text(1));
+                                else u->loginUserFailure(email, r.code);
+                            });
 }
 
 void App42User::loginUserWithFB(const std::string& socialId) { loginUser("fb_" + socialId, ""); }
@@ -143,11 +141,11 @@ void App42User::loginUserFailure(const std::string& name, App42UserSessionError 
 void App42User::logoutUser() {
     const std::string who = userId_;
     Host::bridge()->request(Host::USER_CLASS, "logoutUser", HostSig::SS_V, {userId_, sessionId_}, {},
-                      [who](const Host::HostResult& r) {
-                          App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS) u->logoutUserSuccess(r.text(0));
-                          else u->logoutUserFailure(who, r.code);
-                      });
+                            [who](const Host::HostResult& r) {
+                                App42User* u = App42User::getInstance();
+                                if (r.kind == Host::HostResult::SUCCESS) u->logoutUserSuccess(r.text(0));
+                                else u->logoutUserFailure(who, r.code);
+                            });
 }
 
 void App42User::forceLogout() {
@@ -182,12 +180,12 @@ void App42User::logoutUserFailure(const std::string& name, App42UserSessionError
 
 void App42User::resetUserPass(const std::string& email, const std::string& second) {
     Host::bridge()->request(Host::USER_CLASS, "resetUserPass", HostSig::SS_V, {email, second}, {},
-                      [email](const Host::HostResult& r) {
-                          App42User* u = App42User::getInstance();
-                          if (r.kind == Host::HostResult::SUCCESS)
-                              u->resetUserPassSuccess(r.text(0), r.text(1), r.text(2));
-                          else u->resetUserPassFailure(email, r.code);
-                      });
+                            [email](const Host::HostResult& r) {
+                                App42User* u = App42User::getInstance();
+                                if (r.kind == Host::HostResult::SUCCESS)
+                                    u->resetUserPassSuccess(r.text(0), r.text(1), r.text(2));
+                                else u->resetUserPassFailure(email, r.code);
+                            });
 }
 
 void App42User::resetUserPassSuccess(const std::string& name, const std::string& a, const std::string& b) {

@@ -22,7 +22,7 @@ void FacebookLogin::doLogin() {
 
 void FacebookLogin::doLogout() {
     Host::bridge()->request(Host::FACEBOOK_CLASS, "doLogout", HostSig::V, {}, {},
-                      [](const Host::HostResult&) { FacebookLogin::getInstance()->facebookLogoutFinished(); });
+                            [](const Host::HostResult&) { FacebookLogin::getInstance()->facebookLogoutFinished(); });
 }
 
 std::string FacebookLogin::getName() { return Host::bridge()->callString(Host::FACEBOOK_CLASS, "getName"); }
