@@ -9,8 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-if [[ -z "${CMAKE_GENERATOR:-}" ]] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
+source "$ROOT/tools/build-env.sh"
 FUZZ_JOBS="${FUZZ_JOBS:-0}"
 
 if [[ "$FUZZ_SECONDS" == 0 ]]; then

@@ -21,11 +21,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-# Ninja for new build folders (deps.txt installs it): it starts a library's files without waiting for the
-# libraries it links, and spends less time than make between compiles. A configured folder keeps its
-# generator; CMAKE_GENERATOR chooses another for new folders.
-if [[ -z "${CMAKE_GENERATOR:-}" ]] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
+source "$ROOT/tools/build-env.sh"
 # Built with clang when it is there (deps.txt installs it), like the sanitizer and fuzz passes: it
 # compiles this tree in about a fifth less time than GCC, and ./play and ./check share this, so what
 # runs is what was tested. CC=gcc CXX=g++ (with a fresh BUILD_DIR) builds with GCC. A build folder that

@@ -9,8 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TSAN_DIR="${TSAN_DIR:-$ROOT/build-tsan}"
 TSAN_RUNS="${TSAN_RUNS:-1}"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-if [[ -z "${CMAKE_GENERATOR:-}" ]] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
+source "$ROOT/tools/build-env.sh"
 
 if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   echo "tsan: clang is not installed" >&2

@@ -29,12 +29,8 @@ GameScene* start(bool multi, int players) {
     } else {
         GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
     }
-    // The director holds the scene from here on.
     RefPtr<GameScene> scene = GameScene::create();
-    if (!scene) return nullptr;
-    Director::getInstance()->runWithScene(scene.get());
-    ShotStates::tick();
-    return scene.get();
+    return scene ? ShotStates::show(scene, 1) : nullptr;
 }
 
 void post(Common::Event e, std::map<std::string, const void*> payload) { EventManager::getInstance()->notify(e, payload); }

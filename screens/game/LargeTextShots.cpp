@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/core/Director.h"
 #include "foundation/AccessOptions.h"
 #include "foundation/GameSetup.h"
 #include "foundation/ShotStates.h"
@@ -27,10 +26,7 @@ GameScene* startGame() {
     Common::loadPacksInPlay();
     GameSetup::setOnePlayerGame("Ana", Common::GAME_LEVEL_CULTO);
     RefPtr<GameScene> scene = GameScene::create();
-    if (!scene) return nullptr;
-    Director::getInstance()->runWithScene(scene.get());
-    ShotStates::tick();
-    return scene.get();
+    return scene ? ShotStates::show(scene, 1) : nullptr;
 }
 
 void showQuestion(const QuizManager::QuizQuestion* q) {

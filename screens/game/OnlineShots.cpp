@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/core/Director.h"
 #include "foundation/GameSetup.h"
 #include "foundation/ShotStates.h"
 #include "online/NetState.h"
@@ -72,9 +71,7 @@ GameScene* startOnline() {
     }
     RefPtr<GameScene> scene = GameScene::create();
     if (!scene || !scene->getOnlineTurns()) return nullptr;
-    Director::getInstance()->runWithScene(scene.get()); // the director holds it from here on
-    ShotStates::tick();
-    return scene.get();
+    return ShotStates::show(scene, 1);
 }
 
 // Beto's first step: a roll of 3 and an answer to a question of the bank, given in time.

@@ -17,8 +17,7 @@ RefPtr<GenericText> showPanel(const char* title, const char* const* lines, unsig
     panel->setTitle(title);
     panel->setContent(lines, count);
     scene->addChild(panel, 1);
-    Director::getInstance()->runWithScene(scene);
-    ShotStates::tick();
+    ShotStates::show(scene, 1);
     return panel;
 }
 

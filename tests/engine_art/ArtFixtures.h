@@ -1,11 +1,15 @@
 #pragma once
-// The test pictures of tests/engine_art/fixtures, shared by the folder's tests.
+// Paths into the source tree (BRIVANTA_SOURCE_DIR) shared by the folder's tests: its test pictures in
+// tests/engine_art/fixtures and the game's own art sources.
 
 #include <cstdlib>
 #include <string>
 
-// Path of one of the folder's fixture files (the source tree comes from BRIVANTA_SOURCE_DIR).
-inline std::string fixture(const std::string& file) {
+// Path of a file of the source tree, given relative to its root.
+inline std::string sourcePath(const std::string& relative) {
     const char* src = std::getenv("BRIVANTA_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/engine_art/fixtures/" + file;
+    return std::string(src ? src : ".") + "/" + relative;
 }
+
+// Path of one of the folder's fixture files.
+inline std::string fixture(const std::string& file) { return sourcePath("tests/engine_art/fixtures/" + file); }

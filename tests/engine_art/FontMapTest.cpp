@@ -8,12 +8,11 @@
 #include "engine/art/FontMap.h"
 #include "engine/platform/Log.h"
 
+#include "ArtFixtures.h"
+
 namespace {
 
-std::string fontsJson() {
-    const char* src = std::getenv("BRIVANTA_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/assets/fonts.json";
-}
+std::string fontsJson() { return sourcePath("assets/fonts.json"); }
 
 // Every character Spanish text needs beyond ASCII.
 const char32_t SPANISH[] = {U'á', U'é', U'í', U'ó', U'ú', U'ü', U'ñ', U'Á', U'É', U'Í',

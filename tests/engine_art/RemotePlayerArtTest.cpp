@@ -3,20 +3,14 @@
 // player alike, so their words must not say the player is the computer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
+#include <string>
+
+#include "engine/platform/Files.h"
+
+#include "ArtFixtures.h"
 
 namespace {
-
-std::string readTemplate(const std::string& name) {
-    const char* src = std::getenv("BRIVANTA_SOURCE_DIR");
-    std::ifstream in(std::string(src ? src : ".") + "/assets/art/game/templates/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(RemotePlayerArt, TheRemotePlayersPicturesNameNoComputer) {
     struct Case {
@@ -27,7 +21,8 @@ TEST(RemotePlayerArt, TheRemotePlayersPicturesNameNoComputer) {
     const Case cases[] = {{"question.svg", "<g display=\"{{badge}}\">"}, {"banner_npc.svg", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string svg = readTemplate(c.file);
+        std::string svg;
+        ASSERT_TRUE(Files::readFile(sourcePath(std::string("assets/art/game/templates/") + c.file), svg));
         ASSERT_FALSE(svg.empty());
         const size_t start = svg.find(c.part);
         ASSERT_NE(start, std::string::npos);
